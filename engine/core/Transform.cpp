@@ -1,0 +1,106 @@
+#include "engine/core/Transform.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Entity.hpp"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+    Entity* p = entity_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+glm::vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(const glm::vec3& position) {
+    const Transform* p = parent();
+    localPosition_ = p ? p->inverseTransformPoint(position) : position;
+}
+
+glm::quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(const glm::quat& rotation) {
+    const Transform* p = parent();
+    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * rotation : rotation);
+}
+
+glm::vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+glm::mat4 Transform::localToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    const Transform* p = parent();
+    return p ? p->localToWorld() * local : local;
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::rotateAround(const glm::vec3& pivot, const glm::vec3& axis, float degrees) {
+    const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    setPosition(pivot + turn * (position() - pivot));
+    setRotation(turn * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    const glm::vec3 direction = target - position();
+    if (glm::length(direction) < 1e-6f) {
+        return;
+    }
+    const glm::vec3 forward = glm::normalize(direction);
+    glm::vec3 right = glm::cross(worldUp, forward);
+    if (glm::length(right) < 1e-6f) {
+        right = glm::vec3(1, 0, 0);
+    }
+    right = glm::normalize(right);
+    const glm::vec3 up = glm::cross(forward, right);
+    setRotation(glm::quat_cast(glm::mat3(right, up, forward)));
+}
+
+glm::quat Transform::fromEuler(const glm::vec3& degrees) {
+    const glm::quat yaw = glm::angleAxis(glm::radians(degrees.y), glm::vec3(0, 1, 0));
+    const glm::quat pitch = glm::angleAxis(glm::radians(degrees.x), glm::vec3(1, 0, 0));
+    const glm::quat roll = glm::angleAxis(glm::radians(degrees.z), glm::vec3(0, 0, 1));
+    return yaw * pitch * roll;
+}
+
+glm::vec3 Transform::toEuler(const glm::quat& rotation) {
+    // Inverse of fromEuler: R = Ry * Rx * Rz, so m[2][1] (row 1 of the forward column) is -sin(x).
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+    const float sinPitch = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float pitch = std::asin(sinPitch);
+    float yaw;
+    float roll;
+    if (std::abs(sinPitch) < 0.9999f) {
+        yaw = std::atan2(m[2][0], m[2][2]);
+        roll = std::atan2(m[0][1], m[1][1]);
+    } else {
+        yaw = std::atan2(-m[0][2], m[0][0]);
+        roll = 0.0f;
+    }
+    auto wrap = [](float radians) {
+        float d = glm::degrees(radians);
+        return d < 0.0f ? d + 360.0f : d;
+    };
+    return {wrap(pitch), wrap(yaw), wrap(roll)};
+}
+
+}  // namespace engine

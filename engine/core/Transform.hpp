@@ -1,0 +1,67 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class Entity;
+
+/// Position, rotation and scale of an entity relative to its parent. +z is forward, +y up and
+/// +x right; Euler angles are degrees applied as yaw (y), then pitch (x), then roll (z).
+class Transform {
+public:
+    explicit Transform(Entity& entity) : entity_(entity) {}
+
+    [[nodiscard]] Entity& entity() const { return entity_; }
+    [[nodiscard]] Transform* parent() const;
+
+    [[nodiscard]] const glm::vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const glm::vec3& position) { localPosition_ = position; }
+    [[nodiscard]] const glm::quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const glm::quat& rotation) { localRotation_ = glm::normalize(rotation); }
+    [[nodiscard]] const glm::vec3& localScale() const { return localScale_; }
+    void setLocalScale(const glm::vec3& scale) { localScale_ = scale; }
+    [[nodiscard]] glm::vec3 localEulerAngles() const { return toEuler(localRotation_); }
+    void setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = fromEuler(degrees); }
+
+    [[nodiscard]] glm::vec3 position() const;
+    void setPosition(const glm::vec3& position);
+    [[nodiscard]] glm::quat rotation() const;
+    void setRotation(const glm::quat& rotation);
+    [[nodiscard]] glm::vec3 eulerAngles() const { return toEuler(rotation()); }
+    void setEulerAngles(const glm::vec3& degrees) { setRotation(fromEuler(degrees)); }
+    /// The product of the scales up the parent chain.
+    [[nodiscard]] glm::vec3 lossyScale() const;
+
+    [[nodiscard]] glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    [[nodiscard]] glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    [[nodiscard]] glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    /// Local-to-world matrix.
+    [[nodiscard]] glm::mat4 localToWorld() const;
+    [[nodiscard]] glm::vec3 transformPoint(const glm::vec3& local) const;
+    [[nodiscard]] glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+    [[nodiscard]] glm::vec3 transformDirection(const glm::vec3& local) const {
+        return rotation() * local;
+    }
+
+    void translate(const glm::vec3& worldOffset) { setPosition(position() + worldOffset); }
+    /// Turns about the local axes by Euler degrees.
+    void rotate(const glm::vec3& degrees) { setLocalRotation(localRotation_ * fromEuler(degrees)); }
+    /// Turns about a world axis through the world point `pivot`.
+    void rotateAround(const glm::vec3& pivot, const glm::vec3& axis, float degrees);
+    /// Points forward at `target`, keeping `worldUp` up.
+    void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+    [[nodiscard]] static glm::quat fromEuler(const glm::vec3& degrees);
+    [[nodiscard]] static glm::vec3 toEuler(const glm::quat& rotation);
+
+private:
+    Entity& entity_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace engine
