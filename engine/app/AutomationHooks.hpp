@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Entity;
+
+/// What automation needs of the modules a run has (input, UI, a window); a hook left empty makes
+/// its commands fail with a clear message.
+struct AutomationHooks {
+    /// Presses and releases the button at this entity; false when it is not an active,
+    /// interactable button.
+    std::function<bool(Entity&)> click;
+    /// Injects a key change by name; false for an unknown key name.
+    std::function<bool(const std::string& key, bool down)> key;
+    /// The text shown by the entity, if it shows one.
+    std::function<std::optional<std::string>(Entity&)> textOf;
+    /// Saves a screenshot; false with a reason in `error` when this run has no window.
+    std::function<bool(const std::string& file, std::string& error)> screenshot;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/app/AutomationHooks.hpp"
+#include "engine/app/Script.hpp"
+
+namespace engine {
+
+class Engine;
+class Store;
+
+/// Plays an automation script against a running engine. Before each frame the runner calls
+/// `advance`, which executes commands until one asks for frames to pass.
+class ScriptRunner {
+public:
+    ScriptRunner(Script script, Engine& engine, Store* store, AutomationHooks hooks);
+
+    /// Executes what is due; false once the script has ended or failed (see `failure`).
+    [[nodiscard]] bool advance();
+    /// The message of the failed line: "<script>:<line>: <what was expected and found>".
+    [[nodiscard]] const std::optional<std::string>& failure() const { return failure_; }
+
+private:
+    /// Executes one line; false when it failed.
+    bool execute(const ScriptLine& line);
+    [[nodiscard]] bool blocked();
+    bool fail(const ScriptLine& line, const std::string& message);
+    bool expectPref(const ScriptLine& line);
+    bool expectText(const ScriptLine& line);
+    bool expectActive(const ScriptLine& line);
+    bool setPref(const ScriptLine& line);
+    bool pressKey(const ScriptLine& line);
+    bool holdKey(const ScriptLine& line);
+    bool click(const ScriptLine& line);
+    bool screenshot(const ScriptLine& line);
+    [[nodiscard]] Entity* entityAt(const std::string& path, bool includeInactive) const;
+
+    Script script_;
+    Engine& engine_;
+    Store* store_;
+    AutomationHooks hooks_;
+    std::size_t next_ = 0;
+    std::int64_t framesLeft_ = 0;
+    double waitUntil_ = -1.0;
+    std::string releaseAfterWait_;  // a held key released when the wait ends
+    std::optional<std::string> failure_;
+    bool ended_ = false;
+};
+
+}  // namespace engine

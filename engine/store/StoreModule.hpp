@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/EngineModule.hpp"
+#include "engine/store/Store.hpp"
+
+namespace engine {
+
+/// Puts the store in the frame: the keys changed in a frame are committed at its end, and the
+/// write-ahead log is checkpointed off the frame path (pause, quit and scene loads).
+class StoreModule : public EngineModule {
+public:
+    explicit StoreModule(std::unique_ptr<Store> store) : store_(std::move(store)) {}
+
+    [[nodiscard]] Store& store() { return *store_; }
+
+    void frameEnd(Engine& engine) override;
+    void sceneLoaded(Engine& engine) override;
+    void appPaused(Engine& engine, bool paused) override;
+    void shutdown(Engine& engine) override;
+
+private:
+    std::unique_ptr<Store> store_;
+};
+
+}  // namespace engine
