@@ -1,0 +1,174 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/netplay/ConnectionSettings.hpp"
+#include "platform/netplay/NetCallbacks.hpp"
+#include "platform/netplay/NetworkView.hpp"
+#include "platform/netplay/Room.hpp"
+#include "platform/netplay/protocol/Messages.hpp"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace platform::netplay {
+
+/// Where a remote call goes, and whether the relay keeps it for players who join later.
+enum class RpcTarget { All, Others, AllBuffered, OthersBuffered };
+
+/// One networked prefab instance, as its creation handler and removal notice see it.
+struct NetworkInstance {
+    std::int32_t ownerActor = 0;
+    std::string prefab;
+    std::vector<std::int32_t> viewIds;
+    Vec3 position;
+    Quat rotation;
+    std::vector<Value> data;
+};
+
+/// What the engine layer registers per prefab name: how many views an instance has, how to build
+/// it (its views exist by then) and how to take it down when its owner leaves or the room ends.
+struct PrefabHandler {
+    std::int32_t viewCount = 1;
+    std::function<void(const NetworkInstance&)> create;
+    std::function<void(const NetworkInstance&)> remove;
+};
+
+/// The duel's networking client. It runs on the main thread: `service()`, called once per frame,
+/// pumps ENet without blocking and delivers every callback and remote call from inside itself.
+class NetClient {
+public:
+    enum class State { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving };
+
+    explicit NetClient(ConnectionSettings settings = {});
+    ~NetClient();
+    NetClient(const NetClient&) = delete;
+    NetClient& operator=(const NetClient&) = delete;
+
+    [[nodiscard]] const ConnectionSettings& settings() const { return settings_; }
+    /// Replaces the settings while disconnected; false, with a log line, when invalid or
+    /// connected.
+    [[nodiscard]] bool setSettings(ConnectionSettings settings);
+
+    /// Connects with the settings; only players of the same `gameVersion` meet.
+    [[nodiscard]] bool connect(std::string_view gameVersion);
+    void disconnect();
+    /// Pumps the network once; delivers local calls queued last frame, then what arrived.
+    void service();
+
+    [[nodiscard]] State state() const { return state_; }
+    /// Connected to the relay and not busy joining or leaving.
+    [[nodiscard]] bool isConnectedAndReady() const;
+    [[nodiscard]] bool inRoom() const { return state_ == State::InRoom; }
+
+    void addCallbackTarget(NetCallbacks* target);
+    void removeCallbackTarget(NetCallbacks* target);
+
+    /// The name other players see; false when it is too long.
+    bool setNickName(std::string_view nickName);
+    [[nodiscard]] const std::string& nickName() const { return nickName_; }
+    /// Kept for the engine layer, which follows the master client's scene loads when set.
+    void setAutomaticallySyncScene(bool sync) { automaticallySyncScene_ = sync; }
+    [[nodiscard]] bool automaticallySyncScene() const { return automaticallySyncScene_; }
+
+    /// Asks for a random open room; onJoinedRoom or onJoinRandomFailed follows.
+    [[nodiscard]] bool joinRandomRoom();
+    /// Asks for a new room in the default lobby; onCreatedRoom and onJoinedRoom, or
+    /// onCreateRoomFailed, follow.
+    [[nodiscard]] bool createRoom(std::string_view name, const RoomOptions& options);
+    /// Leaves the room and stays connected; onLeftRoom follows.
+    [[nodiscard]] bool leaveRoom();
+
+    /// The current room, or null outside one.
+    [[nodiscard]] const Room* room() const;
+    [[nodiscard]] const Player* localPlayer() const;
+    [[nodiscard]] const Player* masterClient() const;
+    [[nodiscard]] bool isMasterClient() const;
+    [[nodiscard]] const PropertyTable& localPlayerProperties() const { return localProperties_; }
+    /// Merges into the local player's properties and shares them with the room (now, or when a
+    /// room is joined); false, changing nothing, when they break the schema's limits.
+    [[nodiscard]] bool setLocalPlayerProperties(const PropertyTable& changes);
+
+    /// A view placed in the scene (ids 1..999), owned by whoever is master client.
+    NetworkView* addSceneView(std::int32_t viewId);
+    [[nodiscard]] NetworkView* view(std::int32_t viewId);
+    void removeView(std::int32_t viewId);
+
+    void registerPrefab(std::string name, PrefabHandler handler);
+    /// Creates a prefab owned by the local player here and on every device in the room.
+    [[nodiscard]] std::optional<NetworkInstance> instantiate(std::string_view prefab,
+                                                             const Vec3& position,
+                                                             const Quat& rotation,
+                                                             std::vector<Value> data = {});
+
+    /// Calls `method` on a view. A call to All also runs here, on the next service().
+    [[nodiscard]] bool rpc(std::int32_t viewId, std::string_view method, RpcTarget target,
+                           std::vector<Value> arguments = {});
+
+private:
+    struct HostDeleter {
+        void operator()(ENetHost* host) const;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    void handleEvents();
+    void onPacket(std::span<const std::uint8_t> packet);
+    void onConnectionLost(const std::string& reason);
+    void handle(const Welcome& m);
+    void handle(const JoinRandomFailed& m);
+    void handle(const CreateRoomFailed& m);
+    void handle(const RoomJoined& m);
+    void handle(const PlayerEntered& m);
+    void handle(const PlayerLeft& m);
+    void handle(const RoomLeft& m);
+    void handle(const PlayerPropertiesChanged& m);
+    void handle(const NickNameChanged& m);
+    void handle(const RemoteCallEvent& m);
+    void handle(const StreamEvent& m);
+    void handle(const InstantiateEvent& m);
+    void handle(const auto& clientMessage);
+
+    void deliverDeferred();
+    void deliverCall(std::int32_t viewId, const std::string& method,
+                     const std::vector<Value>& arguments, std::int32_t sender);
+    void sendStreamsWhenDue();
+    void createInstance(NetworkInstance instance);
+    void removeInstancesOf(std::int32_t ownerActor);
+    void leftRoom();
+    void refreshOwnership();
+    [[nodiscard]] Player* findPlayer(std::int32_t actor);
+    [[nodiscard]] std::optional<std::int32_t> freeViewId();
+    [[nodiscard]] bool send(const Message& message);
+    void notify(const std::function<void(NetCallbacks&)>& call);
+
+    ConnectionSettings settings_;
+    std::unique_ptr<ENetHost, HostDeleter> host_;
+    ENetPeer* peer_ = nullptr;
+    State state_ = State::Disconnected;
+    std::string gameVersion_;
+    std::string nickName_;
+    bool automaticallySyncScene_ = false;
+    PropertyTable localProperties_;
+    std::optional<Room> room_;
+    std::int32_t localActor_ = 0;
+    std::vector<NetCallbacks*> callbackTargets_;
+    std::map<std::int32_t, NetworkView> views_;
+    std::map<std::string, PrefabHandler, std::less<>> prefabs_;
+    std::vector<NetworkInstance> instances_;
+    /// Callbacks and local calls raised outside service(), delivered at the start of the next.
+    std::deque<std::function<void()>> deferred_;
+    std::int32_t nextOwnViewIndex_ = 1;
+    Clock::time_point nextStreamSend_;
+};
+
+}  // namespace platform::netplay

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/netplay/protocol/Messages.hpp"
+
+namespace relay {
+
+/// A player seated in a room; `connection` is the relay's id of its peer.
+struct RoomPlayer {
+    std::int32_t actor = 0;
+    std::uint32_t connection = 0;
+    std::string nickName;
+    platform::netplay::PropertyTable properties;
+};
+
+/// An encoded event kept for players who join later, in arrival order.
+struct BufferedEvent {
+    std::int32_t sender = 0;
+    platform::netplay::Bytes packet;
+};
+
+/// A networked view created in the room, with the last position its stream carried.
+struct RoomView {
+    std::int32_t owner = 0;
+    bool hasPosition = false;
+    bool flagged = false;
+    platform::netplay::Vec3 position;
+    std::chrono::steady_clock::time_point positionTime;
+};
+
+/// What a room is created with.
+struct RoomOptions {
+    std::string name;
+    std::string appId;
+    std::string gameVersion;
+    std::int32_t maxPlayers = 2;
+    bool isVisible = true;
+    bool isOpen = true;
+    platform::netplay::PropertyTable properties;
+};
+
+/// One room's state: players in join order, the master client, buffered events and views.
+class RelayRoom {
+public:
+    explicit RelayRoom(RoomOptions options);
+
+    [[nodiscard]] const RoomOptions& options() const { return options_; }
+    [[nodiscard]] bool isFull() const;
+    /// Open, visible, not full and of the same game and version.
+    [[nodiscard]] bool acceptsRandomJoin(const std::string& appId,
+                                         const std::string& gameVersion) const;
+
+    /// Seats a player under the next actor number; the first player becomes master client.
+    /// Null when the room is full.
+    RoomPlayer* addPlayer(std::uint32_t connection, std::string nickName);
+    /// Unseats a player, drops its buffered events and views, and hands the master role to the
+    /// next player in join order.
+    void removePlayer(std::int32_t actor);
+
+    [[nodiscard]] RoomPlayer* player(std::int32_t actor);
+    [[nodiscard]] const std::vector<RoomPlayer>& players() const { return players_; }
+    [[nodiscard]] bool empty() const { return players_.empty(); }
+    [[nodiscard]] std::int32_t masterActor() const { return masterActor_; }
+
+    void buffer(std::int32_t sender, platform::netplay::Bytes packet);
+    [[nodiscard]] const std::vector<BufferedEvent>& buffered() const { return buffered_; }
+
+    /// Registers an instantiated view; false when the id is taken.
+    [[nodiscard]] bool addView(std::int32_t viewId, std::int32_t owner);
+    /// The view with this id; scene views (ids below an actor range) exist implicitly and are
+    /// owned by the master client.
+    [[nodiscard]] RoomView* view(std::int32_t viewId);
+
+private:
+    RoomOptions options_;
+    std::vector<RoomPlayer> players_;
+    std::vector<BufferedEvent> buffered_;
+    std::map<std::int32_t, RoomView> views_;
+    std::int32_t nextActor_ = 1;
+    std::int32_t masterActor_ = 0;
+};
+
+}  // namespace relay

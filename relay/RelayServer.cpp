@@ -1,0 +1,515 @@
+#include "relay/RelayServer.hpp"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Log.hpp"
+#include "platform/netplay/protocol/Codec.hpp"
+
+namespace relay {
+
+namespace net = platform::netplay;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// ENet's own cap sits above the schema's largest client message, so a message that is only a
+// little too big still reaches the decoder and gets its log line; anything larger ENet drops.
+constexpr std::size_t kEnetPacketCap = 2 * net::kMaxPlayerPropertiesMessageBytes;
+// Streams arrive at the send rate; a jump is judged over at least one send interval, since ENet
+// may hand over two updates in the same service call.
+constexpr double kMinJumpInterval = 0.05;
+
+std::string addressText(const ENetAddress& address) {
+    char ip[64] = {};
+    if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0) {
+        return "?:" + std::to_string(address.port);
+    }
+    return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+float distance(const net::Vec3& a, const net::Vec3& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+std::uint32_t connectionOf(const ENetPeer* enet) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(enet->data));
+}
+
+}  // namespace
+
+void RelayServer::HostDeleter::operator()(ENetHost* host) const {
+    enet_host_destroy(host);
+}
+
+RelayServer::RelayServer(RelaySettings settings) : settings_(std::move(settings)) {}
+
+RelayServer::~RelayServer() {
+    host_.reset();
+    if (enetInitialised_) {
+        enet_deinitialize();
+    }
+}
+
+bool RelayServer::start() {
+    if (const auto problem = settings_.validate(); !problem.empty()) {
+        engine::Log::error("relay: invalid settings: " + problem);
+        return false;
+    }
+    if (enet_initialize() != 0) {
+        engine::Log::error("relay: ENet failed to initialise");
+        return false;
+    }
+    enetInitialised_ = true;
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, settings_.bindAddress.c_str()) != 0) {
+        engine::Log::error("relay: bad bind address " + settings_.bindAddress);
+        return false;
+    }
+    address.port = settings_.port;
+    host_.reset(enet_host_create(&address, settings_.maxPeers, net::kChannelCount, 0, 0));
+    if (!host_) {
+        engine::Log::error("relay: cannot listen on " + settings_.bindAddress + ":" +
+                           std::to_string(settings_.port));
+        return false;
+    }
+    host_->maximumPacketSize = kEnetPacketCap;
+    host_->maximumWaitingData = 2 * kEnetPacketCap;
+    engine::Log::info("relay: listening on " + settings_.bindAddress + ":" +
+                      std::to_string(port()));
+    return true;
+}
+
+std::uint16_t RelayServer::port() const {
+    return host_ ? host_->address.port : 0;
+}
+
+void RelayServer::service(std::uint32_t timeoutMs) {
+    ENetEvent event;
+    int result = enet_host_service(host_.get(), &event, timeoutMs);
+    while (result > 0) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                onConnect(event.peer);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                onDisconnect(event.peer);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const auto it = peers_.find(connectionOf(event.peer));
+                if (it != peers_.end()) {
+                    onReceive(it->second, {event.packet->data, event.packet->dataLength});
+                }
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+        result = enet_host_check_events(host_.get(), &event);
+    }
+    enet_host_flush(host_.get());
+}
+
+void RelayServer::run(const std::atomic<bool>& stopRequested) {
+    const auto interval = std::chrono::duration<double>(settings_.statsIntervalSeconds);
+    auto nextStats = Clock::now() + std::chrono::duration_cast<Clock::duration>(interval);
+    while (!stopRequested.load()) {
+        service(10);
+        if (Clock::now() >= nextStats) {
+            logCounters();
+            nextStats += std::chrono::duration_cast<Clock::duration>(interval);
+        }
+    }
+    for (auto& [connection, peer] : peers_) {
+        enet_peer_disconnect(peer.enet, 0);
+    }
+    // Give the disconnects a moment to leave, so clients learn at once rather than by timeout.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(200);
+    while (!peers_.empty() && Clock::now() < deadline) {
+        service(10);
+    }
+    logCounters();
+    engine::Log::info("relay: stopped");
+}
+
+void RelayServer::logCounters() const {
+    const auto& c = counters_;
+    engine::Log::info(
+        "relay: rooms=" + std::to_string(rooms_.size()) +
+        " peers=" + std::to_string(peers_.size()) + " messages_in=" + std::to_string(c.messagesIn) +
+        " bytes_in=" + std::to_string(c.bytesIn) +
+        " messages_out=" + std::to_string(c.messagesOut) +
+        " bytes_out=" + std::to_string(c.bytesOut) + " drops=" + std::to_string(c.drops) +
+        " kicks=" + std::to_string(c.kicks) + " speed_flags=" + std::to_string(c.speedFlags));
+}
+
+void RelayServer::onConnect(ENetPeer* enet) {
+    const auto now = Clock::now();
+    const std::uint32_t connection = nextConnection_++;
+    enet->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(connection));
+    peers_.emplace(connection,
+                   Peer{enet,
+                        connection,
+                        addressText(enet->address),
+                        false,
+                        false,
+                        {},
+                        {},
+                        {},
+                        {},
+                        0,
+                        TokenBucket(settings_.messagesPerSecond, settings_.messageBurst, now),
+                        TokenBucket(settings_.bytesPerSecond, settings_.byteBurst, now)});
+    counters_.peers = peers_.size();
+}
+
+void RelayServer::onDisconnect(ENetPeer* enet) {
+    const auto it = peers_.find(connectionOf(enet));
+    if (it == peers_.end()) {
+        return;
+    }
+    if (!it->second.kicked) {
+        leave(it->second);
+    }
+    peers_.erase(it);
+    counters_.peers = peers_.size();
+    enet->data = nullptr;
+}
+
+void RelayServer::onReceive(Peer& peer, std::span<const std::uint8_t> packet) {
+    if (peer.kicked) {
+        return;
+    }
+    ++counters_.messagesIn;
+    counters_.bytesIn += packet.size();
+    const auto now = Clock::now();
+    if (!peer.messages.take(1.0, now)) {
+        return kick(peer, "more than " + std::to_string(settings_.messagesPerSecond) +
+                              " messages per second");
+    }
+    if (!peer.bytes.take(static_cast<double>(packet.size()), now)) {
+        return kick(peer,
+                    "more than " + std::to_string(settings_.bytesPerSecond) + " bytes per second");
+    }
+    auto decoded = net::decode(packet);
+    if (!decoded.message) {
+        return kick(peer, "malformed message: " + decoded.error);
+    }
+    if (net::messageDirection(*decoded.message) != net::Direction::ToRelay) {
+        return kick(peer,
+                    "sent a relay message: " + std::string(net::messageName(*decoded.message)));
+    }
+    if (!peer.greeted && !std::holds_alternative<net::Hello>(*decoded.message)) {
+        return kick(peer,
+                    "sent " + std::string(net::messageName(*decoded.message)) + " before Hello");
+    }
+    std::visit([this, &peer](const auto& m) { handle(peer, m); }, *decoded.message);
+}
+
+void RelayServer::handle(Peer& peer, const net::Hello& m) {
+    if (peer.greeted) {
+        return kick(peer, "sent Hello twice");
+    }
+    peer.greeted = true;
+    peer.appId = m.appId;
+    peer.gameVersion = m.gameVersion;
+    peer.nickName = m.nickName;
+    send(peer, net::Welcome{});
+}
+
+void RelayServer::handle(Peer& peer, const net::SetNickName& m) {
+    peer.nickName = m.nickName;
+    RelayRoom* room = roomOf(peer);
+    if (room == nullptr) {
+        return;
+    }
+    room->player(peer.actor)->nickName = m.nickName;
+    const auto bytes = net::encode(net::NickNameChanged{peer.actor, m.nickName});
+    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+}
+
+void RelayServer::handle(Peer& peer, const net::JoinRandomRoom& m) {
+    if (roomOf(peer) != nullptr) {
+        return send(peer, net::JoinRandomFailed{"already in a room"});
+    }
+    std::vector<RelayRoom*> candidates;
+    for (auto& [name, room] : rooms_) {
+        if (room.acceptsRandomJoin(peer.appId, peer.gameVersion)) {
+            candidates.push_back(&room);
+        }
+    }
+    if (candidates.empty()) {
+        return send(peer, net::JoinRandomFailed{"no open room"});
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
+    join(peer, *candidates[pick(random_)], m.playerProperties, false);
+}
+
+void RelayServer::handle(Peer& peer, const net::CreateRoom& m) {
+    if (roomOf(peer) != nullptr) {
+        return send(peer, net::CreateRoomFailed{"already in a room"});
+    }
+    if (rooms_.contains(m.roomName)) {
+        return send(peer, net::CreateRoomFailed{"room name taken"});
+    }
+    if (rooms_.size() >= settings_.maxRooms) {
+        return send(peer, net::CreateRoomFailed{"room limit reached"});
+    }
+    RoomOptions options{
+        m.roomName,  peer.appId, peer.gameVersion, std::min(m.maxPlayers, settings_.seatsPerRoom),
+        m.isVisible, m.isOpen,   m.properties};
+    auto& room = rooms_.emplace(m.roomName, RelayRoom(std::move(options))).first->second;
+    counters_.rooms = rooms_.size();
+    engine::Log::info("relay: room " + m.roomName + " created (" + peer.appId + " " +
+                      peer.gameVersion + ", " + std::to_string(room.options().maxPlayers) +
+                      " seats)");
+    join(peer, room, m.playerProperties, true);
+}
+
+void RelayServer::handle(Peer& peer, const net::LeaveRoom&) {
+    if (roomOf(peer) == nullptr) {
+        ++counters_.drops;
+        return;
+    }
+    leave(peer);
+    send(peer, net::RoomLeft{});
+}
+
+void RelayServer::handle(Peer& peer, const net::SetPlayerProperties& m) {
+    RelayRoom* room = roomOf(peer);
+    if (room == nullptr) {
+        ++counters_.drops;
+        return;
+    }
+    if (m.actor != peer.actor) {
+        return kick(peer, "set properties of actor " + std::to_string(m.actor));
+    }
+    auto merged = room->player(peer.actor)->properties;
+    for (const auto& [key, value] : m.properties) {
+        merged.insert_or_assign(key, value);
+    }
+    if (merged.size() > net::kPlayerPropertyLimits.maxEntries ||
+        net::propertyBytes(merged) > net::kMaxPlayerPropertiesMessageBytes) {
+        return kick(peer, "player properties above the limit");
+    }
+    room->player(peer.actor)->properties = std::move(merged);
+    const auto bytes = net::encode(net::PlayerPropertiesChanged{peer.actor, m.properties});
+    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+}
+
+void RelayServer::handle(Peer& peer, const net::RemoteCall& m) {
+    RelayRoom* room = roomOf(peer);
+    if (room == nullptr || room->view(m.viewId) == nullptr) {
+        ++counters_.drops;
+        return;
+    }
+    auto bytes = net::encode(net::RemoteCallEvent{peer.actor, m.viewId, m.method, m.arguments});
+    // A call to All reaches the sender from its own client, so the relay sends to the others.
+    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+    if (m.buffered) {
+        room->buffer(peer.actor, std::move(bytes));
+    }
+}
+
+void RelayServer::handle(Peer& peer, const net::StreamUpdate& m) {
+    RelayRoom* room = roomOf(peer);
+    RoomView* view = room == nullptr ? nullptr : room->view(m.viewId);
+    if (view == nullptr) {
+        ++counters_.drops;
+        return;
+    }
+    if (view->owner != peer.actor) {
+        return kick(peer, "sent a stream for view " + std::to_string(m.viewId) + " of actor " +
+                              std::to_string(view->owner));
+    }
+    checkJump(peer, *view, m.viewId, m);
+    const auto bytes = net::encode(net::StreamEvent{peer.actor, m.viewId, m.sequence, m.values});
+    sendBytes(peersOf(*room, peer.actor), bytes, net::kStreamChannel);
+}
+
+void RelayServer::handle(Peer& peer, const net::Instantiate& m) {
+    RelayRoom* room = roomOf(peer);
+    if (room == nullptr) {
+        ++counters_.drops;
+        return;
+    }
+    for (std::int32_t viewId : m.viewIds) {
+        if (net::viewOwnerActor(viewId) != peer.actor) {
+            return kick(peer,
+                        "instantiated view " + std::to_string(viewId) + " outside its own range");
+        }
+        if (room->view(viewId) != nullptr) {
+            ++counters_.drops;
+            return;
+        }
+    }
+    for (std::int32_t viewId : m.viewIds) {
+        (void)room->addView(viewId, peer.actor);
+    }
+    auto bytes = net::encode(
+        net::InstantiateEvent{peer.actor, m.prefab, m.viewIds, m.position, m.rotation, m.data});
+    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+    room->buffer(peer.actor, std::move(bytes));
+}
+
+void RelayServer::handle(Peer& peer, const auto& relayMessage) {
+    kick(peer, "sent " + std::string(std::decay_t<decltype(relayMessage)>::kName));
+}
+
+void RelayServer::join(Peer& peer, RelayRoom& room, net::PropertyTable properties, bool created) {
+    RoomPlayer* seat = room.addPlayer(peer.connection, peer.nickName);
+    if (seat == nullptr) {
+        return send(peer, net::JoinRandomFailed{"room is full"});
+    }
+    seat->properties = std::move(properties);
+    peer.room = room.options().name;
+    peer.actor = seat->actor;
+    const net::PlayerRecord record{seat->actor, seat->nickName, seat->properties};
+
+    net::RoomJoined joined{room.options().name,
+                           created,
+                           peer.actor,
+                           room.masterActor(),
+                           room.options().maxPlayers,
+                           room.options().isVisible,
+                           room.options().isOpen,
+                           room.options().properties,
+                           {}};
+    for (const auto& p : room.players()) {
+        joined.players.push_back({p.actor, p.nickName, p.properties});
+    }
+    send(peer, joined);
+    // The late joiner replays the room's history after its state and before live traffic.
+    for (const auto& event : room.buffered()) {
+        sendBytes({peer.enet}, event.packet, net::kReliableChannel);
+    }
+    sendBytes(peersOf(room, peer.actor), net::encode(net::PlayerEntered{record}),
+              net::kReliableChannel);
+    engine::Log::info("relay: actor " + std::to_string(peer.actor) + " joined room " + peer.room +
+                      " (" + std::to_string(room.players().size()) + "/" +
+                      std::to_string(room.options().maxPlayers) + ")");
+}
+
+void RelayServer::leave(Peer& peer) {
+    RelayRoom* room = roomOf(peer);
+    if (room == nullptr) {
+        return;
+    }
+    const std::string name = peer.room;
+    const std::int32_t actor = peer.actor;
+    peer.room.clear();
+    peer.actor = 0;
+    room->removePlayer(actor);
+    engine::Log::info("relay: actor " + std::to_string(actor) + " left room " + name + " (" +
+                      std::to_string(room->players().size()) + "/" +
+                      std::to_string(room->options().maxPlayers) + ")");
+    if (room->empty()) {
+        rooms_.erase(name);
+        counters_.rooms = rooms_.size();
+        engine::Log::info("relay: room " + name + " closed");
+        return;
+    }
+    sendBytes(peersOf(*room, 0), net::encode(net::PlayerLeft{actor, room->masterActor()}),
+              net::kReliableChannel);
+}
+
+void RelayServer::kick(Peer& peer, const std::string& reason) {
+    engine::Log::warning("relay: disconnected " + describe(peer) + ": " + reason);
+    ++counters_.kicks;
+    leave(peer);
+    peer.kicked = true;
+    enet_peer_disconnect(peer.enet, 0);
+}
+
+void RelayServer::checkJump(const Peer& peer, RoomView& view, std::int32_t viewId,
+                            const net::StreamUpdate& m) {
+    const auto* position = m.values.empty() ? nullptr : std::get_if<net::Vec3>(&m.values.front());
+    if (position == nullptr) {
+        return;
+    }
+    const auto now = Clock::now();
+    if (view.hasPosition) {
+        const double seconds = std::max(
+            std::chrono::duration<double>(now - view.positionTime).count(), kMinJumpInterval);
+        const double jump = distance(*position, view.position);
+        if (jump > settings_.maxCarSpeed * seconds) {
+            ++counters_.speedFlags;
+            if (!view.flagged) {
+                view.flagged = true;
+                engine::Log::warning("relay: speed flag on view " + std::to_string(viewId) +
+                                     " of " + describe(peer) + ": " + std::to_string(jump) +
+                                     " m in " + std::to_string(seconds) + " s");
+            }
+        }
+    }
+    view.position = *position;
+    view.positionTime = now;
+    view.hasPosition = true;
+}
+
+RelayRoom* RelayServer::roomOf(const Peer& peer) {
+    if (peer.room.empty()) {
+        return nullptr;
+    }
+    const auto it = rooms_.find(peer.room);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+std::string RelayServer::describe(const Peer& peer) const {
+    if (peer.room.empty()) {
+        return peer.address;
+    }
+    return peer.address + " (actor " + std::to_string(peer.actor) + " in room " + peer.room + ")";
+}
+
+void RelayServer::send(const Peer& peer, const net::Message& message) {
+    sendBytes({peer.enet}, net::encode(message), net::kReliableChannel);
+}
+
+void RelayServer::sendBytes(const std::vector<ENetPeer*>& targets, const net::Bytes& bytes,
+                            std::uint8_t channel) {
+    if (targets.empty()) {
+        return;
+    }
+    const enet_uint32 flags = channel == net::kStreamChannel ? 0 : ENET_PACKET_FLAG_RELIABLE;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (packet == nullptr) {
+        engine::Log::error("relay: out of memory for a packet of " + std::to_string(bytes.size()) +
+                           " bytes");
+        return;
+    }
+    bool queued = false;
+    for (ENetPeer* target : targets) {
+        if (enet_peer_send(target, channel, packet) == 0) {
+            queued = true;
+            ++counters_.messagesOut;
+            counters_.bytesOut += bytes.size();
+        }
+    }
+    if (!queued) {
+        enet_packet_destroy(packet);
+    }
+}
+
+std::vector<ENetPeer*> RelayServer::peersOf(const RelayRoom& room, std::int32_t exceptActor) {
+    std::vector<ENetPeer*> targets;
+    for (const auto& player : room.players()) {
+        if (player.actor == exceptActor) {
+            continue;
+        }
+        const auto it = peers_.find(player.connection);
+        if (it != peers_.end()) {
+            targets.push_back(it->second.enet);
+        }
+    }
+    return targets;
+}
+
+}  // namespace relay

@@ -1,0 +1,33 @@
+#include "relay/RelaySettings.hpp"
+
+#include <enet/enet.h>
+
+namespace relay {
+
+std::string RelaySettings::validate() const {
+    if (bindAddress.empty()) {
+        return "bind address is empty";
+    }
+    if (maxPeers == 0 || maxPeers > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        return "peer count must be 1.." + std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    }
+    if (maxRooms == 0) {
+        return "room count must be at least 1";
+    }
+    if (seatsPerRoom < 1) {
+        return "seats per room must be at least 1";
+    }
+    if (messagesPerSecond <= 0.0 || messageBurst < 1.0 || bytesPerSecond <= 0.0 ||
+        byteBurst < 1.0) {
+        return "rates and bursts must be positive";
+    }
+    if (maxCarSpeed <= 0.0F) {
+        return "maximum car speed must be positive";
+    }
+    if (statsIntervalSeconds <= 0.0) {
+        return "stats interval must be positive";
+    }
+    return {};
+}
+
+}  // namespace relay

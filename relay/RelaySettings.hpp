@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace relay {
+
+/// How the relay listens and the limits it holds every peer to. Message sizes come from the wire
+/// schema; these are the deployment's counts and rates.
+struct RelaySettings {
+    std::string bindAddress = "0.0.0.0";
+    std::uint16_t port = 7777;
+    std::size_t maxPeers = 4000;
+    std::size_t maxRooms = 2000;
+    /// The duel is one against one; rooms asking for more seats get this many.
+    std::int32_t seatsPerRoom = 2;
+    double messagesPerSecond = 100.0;
+    double messageBurst = 200.0;
+    double bytesPerSecond = 128.0 * 1024.0;
+    /// Room for an avatar published twice (once on join, once at the race start) in one go.
+    double byteBurst = 1024.0 * 1024.0;
+    /// Position jumps faster than this, in metres per second, are counted and flagged.
+    float maxCarSpeed = 150.0F;
+    double statsIntervalSeconds = 10.0;
+
+    /// Empty when the settings are usable, else the first problem.
+    [[nodiscard]] std::string validate() const;
+};
+
+}  // namespace relay
