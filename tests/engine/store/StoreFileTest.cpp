@@ -139,7 +139,7 @@ TEST_F(StoreFileTest, CheckpointMovesCommittedFramesIntoTheMainFile) {
     }
     const fs::path copy = folder.path() / "copy.db";
     fs::copy_file(file, copy);
-    EXPECT_NE(Store::open(copy)->getInt("frame"), 1500) << "checkpointed inside a frame commit";
+    EXPECT_FALSE(Store::open(copy)->hasKey("frame")) << "checkpointed inside a frame commit";
 
     store->checkpoint();
     EXPECT_EQ(fs::file_size(file.native() + "-wal"), 0u);
