@@ -95,6 +95,8 @@ public:
     [[nodiscard]] SceneRegistry& scenes() { return scenes_; }
     /// Replaces the scene at the end of this frame.
     void loadScene(int buildIndex);
+    /// Builds the first scene at once; for start-up, outside any frame.
+    void loadFirstScene(int buildIndex) { switchScene(buildIndex); }
     /// Loads in the background over `frames` frames, then switches.
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex, int frames = kBackgroundLoadFrames);
     [[nodiscard]] int activeSceneIndex() const { return activeSceneIndex_; }

@@ -1,0 +1,66 @@
+#include "GameSession.hpp"
+
+#include <iostream>
+
+#include "engine/app/HeadlessRunner.hpp"
+#include "engine/app/PrefsDump.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/StoreModule.hpp"
+#include "game/boot/SceneIndices.hpp"
+#include "game/scenes/GameScenes.hpp"
+#include "platform/ads/AdService.hpp"
+
+namespace rushline {
+
+GameSession::GameSession(const Options& options) : options_(options), engine_(options.seed) {
+    addModules();
+    game::registerGameScenes(engine_);
+}
+
+void GameSession::addModules() {
+    if (options_.ads != "off") {
+        platform::ads::AdSettings ads;
+        ads.fill = options_.ads == "fill";
+        engine_.addModule(std::make_unique<platform::ads::AdService>(ads));
+    }
+    // Last, so that whatever the other modules write in a frame is committed with it.
+    auto& storeModule = engine_.addModule(
+        std::make_unique<engine::StoreModule>(engine::Store::open(options_.profile)));
+    store_ = &storeModule.store();
+}
+
+engine::AutomationHooks GameSession::automationHooks() {
+    return {};
+}
+
+int GameSession::run() {
+    if (!options_.headless) {
+        engine::Log::info("This build has no window front end yet: running headless.");
+    }
+    std::optional<engine::ScriptRunner> script;
+    if (options_.script) {
+        std::string error;
+        auto parsed = engine::Script::load(*options_.script, error);
+        if (!parsed) {
+            std::cerr << error << '\n';
+            return 1;
+        }
+        script.emplace(std::move(*parsed), engine_, store_, automationHooks());
+    }
+    engine_.loadFirstScene(game::kBootScene);
+    engine::HeadlessRunner runner(engine_, options_.frameTime);
+    const int exitCode = runner.run(script ? &*script : nullptr);
+    if (script && script->failure()) {
+        std::cerr << *script->failure() << '\n';
+    }
+    printDumps();
+    return exitCode;
+}
+
+void GameSession::printDumps() {
+    if (options_.dumpPrefs) {
+        std::cout << engine::dumpPrefs(*store_) << std::endl;
+    }
+}
+
+}  // namespace rushline

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rushline {
+
+/// The game's command line.
+struct Options {
+    bool headless = false;
+    std::filesystem::path profile;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    double frameTime = 1.0 / 60.0;
+    std::optional<std::filesystem::path> script;
+    bool dumpPrefs = false;
+    bool dumpUi = false;
+    std::string ads = "fill";
+};
+
+/// The store file used when --profile is not given: $XDG_DATA_HOME/rushline/profile.db.
+[[nodiscard]] std::filesystem::path defaultProfilePath();
+
+/// Parses the command line; returns an exit code when the program should stop at once (help or
+/// an error, already printed).
+[[nodiscard]] std::optional<int> parseOptions(int argc, char** argv, Options& options);
+
+}  // namespace rushline

@@ -1,0 +1,18 @@
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "GameSession.hpp"
+#include "Options.hpp"
+
+int main(int argc, char** argv) {
+    rushline::Options options;
+    if (const auto exitCode = rushline::parseOptions(argc, argv, options)) {
+        return *exitCode;
+    }
+    if (!options.seedGiven) {
+        options.seed = std::random_device{}();
+    }
+    rushline::GameSession session(options);
+    return session.run();
+}

@@ -1,0 +1,22 @@
+#include "game/scenes/GameScenes.hpp"
+
+#include <string>
+
+#include "engine/core/Engine.hpp"
+#include "game/boot/SceneIndices.hpp"
+#include "game/scenes/BootScene.hpp"
+#include "game/scenes/MenuScene.hpp"
+#include "game/scenes/RaceScene.hpp"
+
+namespace game {
+
+void registerGameScenes(engine::Engine& engine) {
+    engine.scenes().add(kBootScene, "Boot", buildBootScene);
+    engine.scenes().add(kMainMenuScene, kMainMenuSceneName, buildMenuScene);
+    for (int index = kFirstRaceScene; index <= kLastRaceScene; ++index) {
+        engine.scenes().add(index, "Race" + std::to_string(index - 1),
+                            [index](engine::Engine& e) { buildRaceScene(e, index); });
+    }
+}
+
+}  // namespace game

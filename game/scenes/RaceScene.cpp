@@ -1,0 +1,14 @@
+#include "game/scenes/RaceScene.hpp"
+
+#include <string>
+
+#include "engine/core/Engine.hpp"
+
+namespace game {
+
+void buildRaceScene(engine::Engine& engine, int buildIndex) {
+    auto& race = engine.createEntity("Race");
+    engine.createEntity("Road " + std::to_string(buildIndex), &race);
+}
+
+}  // namespace game
