@@ -555,8 +555,10 @@ DecodeResult decodeAs(std::int32_t type, const msgpack::object_array& items,
 
 constexpr std::size_t kLargestMessageBytes = kMaxRoomJoinedMessageBytes;
 
-// Caps what the msgpack parser may allocate before the schema sees anything.
-const msgpack::unpack_limit kUnpackLimit(32, 32, kMaxMessageBytes, kMaxAvatarBytes, 16, 6);
+// Caps what the msgpack parser may allocate before the schema sees anything; msgpack counts an
+// extension's type byte in its size.
+const msgpack::unpack_limit kUnpackLimit(32, 32, kMaxMessageBytes, kMaxAvatarBytes, kQuatBytes + 1,
+                                         6);
 
 bool referenceInPlace(msgpack::type::object_type, std::size_t, void*) {
     return true;
