@@ -205,16 +205,27 @@ private:
 
 using Packer = msgpack::packer<msgpack::sbuffer>;
 
-void packValue(Packer& pk, const Value& value) {
+// msgpack-c packs a float with an integral value as an integer, which would turn a float
+// property into an int on the other side; the float 32 form is written by hand instead.
+void packFloat32(msgpack::sbuffer& out, float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const char body[5] = {static_cast<char>(0xCA), static_cast<char>(bits >> 24),
+                          static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                          static_cast<char>(bits)};
+    out.write(body, sizeof body);
+}
+
+void packValue(Packer& pk, msgpack::sbuffer& out, const Value& value) {
     std::visit(
-        [&pk](const auto& v) {
+        [&pk, &out](const auto& v) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::string>) {
                 pk.pack(v);
             } else if constexpr (std::is_same_v<T, std::int32_t>) {
                 pk.pack(v);
             } else if constexpr (std::is_same_v<T, float>) {
-                pk.pack_float(v);
+                packFloat32(out, v);
             } else if constexpr (std::is_same_v<T, bool>) {
                 pk.pack(v);
             } else if constexpr (std::is_same_v<T, Bytes>) {
@@ -241,24 +252,24 @@ void packValue(Packer& pk, const Value& value) {
 /// Writes each field as one msgpack element.
 class FieldEncoder {
 public:
-    explicit FieldEncoder(Packer& packer) : pk_(packer) {}
+    FieldEncoder(Packer& packer, msgpack::sbuffer& out) : pk_(packer), out_(out) {}
 
     void text(const char*, const std::string& v, TextLimit) { pk_.pack(v); }
     void integer(const char*, std::int32_t v, IntRange) { pk_.pack(v); }
     void flag(const char*, bool v) { pk_.pack(v); }
-    void vector(const char*, const Vec3& v) { packValue(pk_, v); }
-    void quaternion(const char*, const Quat& q) { packValue(pk_, q); }
+    void vector(const char*, const Vec3& v) { packValue(pk_, out_, v); }
+    void quaternion(const char*, const Quat& q) { packValue(pk_, out_, q); }
     void properties(const char*, const PropertyTable& table, const ValueLimits&) {
         pk_.pack_map(static_cast<std::uint32_t>(table.size()));
         for (const auto& [key, value] : table) {
             pk_.pack(key);
-            packValue(pk_, value);
+            packValue(pk_, out_, value);
         }
     }
     void values(const char*, const std::vector<Value>& values, const ValueLimits&) {
         pk_.pack_array(static_cast<std::uint32_t>(values.size()));
         for (const auto& value : values) {
-            packValue(pk_, value);
+            packValue(pk_, out_, value);
         }
     }
     void integers(const char*, const std::vector<std::int32_t>& values, std::size_t, IntRange) {
@@ -280,6 +291,7 @@ public:
 
 private:
     Packer& pk_;
+    msgpack::sbuffer& out_;
 };
 
 std::string readInteger(const msgpack::object& o, std::int32_t& out) {
@@ -570,11 +582,11 @@ Bytes encode(const Message& message) {
     msgpack::sbuffer buffer;
     Packer pk(buffer);
     std::visit(
-        [&pk](const auto& m) {
+        [&pk, &buffer](const auto& m) {
             using T = std::decay_t<decltype(m)>;
             pk.pack_array(1 + fieldCount<T>());
             pk.pack(T::kType);
-            FieldEncoder encoder(pk);
+            FieldEncoder encoder(pk, buffer);
             T::describe(m, encoder);
         },
         message);
@@ -608,6 +620,8 @@ DecodeResult decode(std::span<const std::uint8_t> bytes) {
         return decodeAs(type, root.via.array, bytes.size());
     } catch (const msgpack::insufficient_bytes&) {
         return {std::nullopt, "truncated packet"};
+    } catch (const msgpack::size_overflow&) {
+        return {std::nullopt, "a value or container exceeds the size limit of any message"};
     } catch (const std::exception& e) {
         return {std::nullopt, std::string("malformed packet: ") + e.what()};
     }
