@@ -5,6 +5,7 @@
 #include "engine/app/HeadlessRunner.hpp"
 #include "engine/app/PrefsDump.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/store/StoreModule.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/scenes/GameScenes.hpp"
@@ -18,6 +19,8 @@ GameSession::GameSession(const Options& options) : options_(options), engine_(op
 }
 
 void GameSession::addModules() {
+    // First, so that every later module and behaviour sees this frame's input.
+    input_ = &engine_.addModule(std::make_unique<engine::Input>());
     if (options_.ads != "off") {
         platform::ads::AdSettings ads;
         ads.fill = options_.ads == "fill";
@@ -30,7 +33,16 @@ void GameSession::addModules() {
 }
 
 engine::AutomationHooks GameSession::automationHooks() {
-    return {};
+    engine::AutomationHooks hooks;
+    hooks.key = [this](const std::string& name, bool down) {
+        const auto key = engine::keyFromName(name);
+        if (!key) {
+            return false;
+        }
+        input_->injectKey(*key, down);
+        return true;
+    };
+    return hooks;
 }
 
 int GameSession::run() {

@@ -8,8 +8,9 @@
 #include "engine/core/Engine.hpp"
 
 namespace engine {
+class Input;
 class Store;
-}
+}  // namespace engine
 
 namespace rushline {
 
@@ -30,6 +31,7 @@ private:
     Options options_;
     engine::Engine engine_;
     engine::Store* store_ = nullptr;
+    engine::Input* input_ = nullptr;
 };
 
 }  // namespace rushline

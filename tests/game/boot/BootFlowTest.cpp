@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.hpp"
 #include "game/boot/InitController.hpp"
+#include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/boot/objeSil.hpp"
 #include "game/scenes/GameScenes.hpp"
@@ -45,6 +47,17 @@ TEST_F(BootFlowTest, InterstitialOnShowAsksEachTimeItsObjectBecomesActive) {
     holder.setActive(false);
     holder.setActive(true);
     EXPECT_EQ(ads->fullScreen(), FullScreenKind::Interstitial);
+}
+
+TEST_F(BootFlowTest, BackKeyQuitsOnlyWhenItGoesDown) {
+    auto& input = engine.addModule(std::make_unique<engine::Input>());
+    engine.createEntity("quitter").addComponent<game::QuitOnEscapeOrBack>();
+    input.injectKey(engine::Key::Space, true);
+    frames(2);
+    EXPECT_FALSE(engine.quitRequested());
+    input.injectKey(engine::Key::Escape, true);
+    frames(1);
+    EXPECT_TRUE(engine.quitRequested());
 }
 
 struct HiderCase {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/core/Behaviour.hpp"
+
+namespace game {
+
+/// Closes the app when the escape key (the phone's back key) goes down, in any scene.
+class QuitOnEscapeOrBack : public engine::Behaviour {
+protected:
+    void update() override;
+};
+
+}  // namespace game
