@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/netplay/protocol/Messages.hpp"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+/// A bare ENet client that speaks the wire schema without the client's own checks, so tests can
+/// send the relay whatever a hostile peer might.
+class RawPeer {
+public:
+    explicit RawPeer(std::uint16_t relayPort);
+    ~RawPeer();
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    void send(const platform::netplay::Message& message);
+    void sendBytes(const platform::netplay::Bytes& bytes, std::uint8_t channel);
+    /// Takes in whatever has arrived, without waiting.
+    void service();
+
+    [[nodiscard]] bool connected() const { return connected_; }
+    [[nodiscard]] bool disconnected() const { return disconnected_; }
+    [[nodiscard]] const std::vector<platform::netplay::Message>& received() const {
+        return received_;
+    }
+    /// The latest message of type T, or null.
+    template <class T>
+    [[nodiscard]] const T* last() const {
+        for (auto it = received_.rbegin(); it != received_.rend(); ++it) {
+            if (const auto* m = std::get_if<T>(&*it)) {
+                return m;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    struct HostDeleter {
+        void operator()(ENetHost* host) const;
+    };
+    std::unique_ptr<ENetHost, HostDeleter> host_;
+    ENetPeer* peer_ = nullptr;
+    bool connected_ = false;
+    bool disconnected_ = false;
+    std::vector<platform::netplay::Message> received_;
+};

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "RawPeer.hpp"
+#include "engine/core/Log.hpp"
+#include "relay/RelayServer.hpp"
+
+namespace net = platform::netplay;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A relay on a loopback port and raw peers, all pumped from the test's thread.
+class RelayTest : public ::testing::Test {
+protected:
+    void startRelay(relay::RelaySettings settings = {}) {
+        settings.bindAddress = "127.0.0.1";
+        settings.port = 0;
+        relay_ = std::make_unique<relay::RelayServer>(settings);
+        ASSERT_TRUE(relay_->start());
+    }
+
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            relay_->service(0);
+            for (auto& peer : peers_) {
+                peer->service();
+            }
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    void pumpFor(std::chrono::milliseconds time) {
+        (void)pumpUntil([] { return false; }, time);
+    }
+
+    RawPeer& greet(const std::string& version = "v1") {
+        auto& peer = *peers_.emplace_back(std::make_unique<RawPeer>(relay_->port()));
+        EXPECT_TRUE(pumpUntil([&] { return peer.connected(); }));
+        peer.send(net::Hello{"rushline", version, "nick"});
+        EXPECT_TRUE(pumpUntil([&] { return peer.last<net::Welcome>() != nullptr; }));
+        return peer;
+    }
+
+    RawPeer& createRoom(const std::string& name, std::int32_t seats = 2, bool visible = true) {
+        auto& peer = greet();
+        peer.send(net::CreateRoom{name,
+                                  seats,
+                                  visible,
+                                  true,
+                                  {{"Scene", std::int32_t{3}}},
+                                  {{"Name", std::string("Alice")}}});
+        EXPECT_TRUE(pumpUntil([&] { return peer.last<net::RoomJoined>() != nullptr; }));
+        return peer;
+    }
+
+    /// A peer that asked for a random room, once the relay has answered.
+    RawPeer& joinRandom(const std::string& version = "v1") {
+        auto& peer = greet(version);
+        peer.send(net::JoinRandomRoom{{{"Name", std::string("Bob")}}});
+        EXPECT_TRUE(pumpUntil([&] {
+            return peer.last<net::RoomJoined>() != nullptr ||
+                   peer.last<net::JoinRandomFailed>() != nullptr;
+        }));
+        return peer;
+    }
+
+    static std::vector<std::string> callsReceived(const RawPeer& peer) {
+        std::vector<std::string> methods;
+        for (const auto& m : peer.received()) {
+            if (const auto* call = std::get_if<net::RemoteCallEvent>(&m)) {
+                methods.push_back(call->method);
+            }
+        }
+        return methods;
+    }
+
+    engine::LogCapture log_;
+    std::unique_ptr<relay::RelayServer> relay_;
+    std::vector<std::unique_ptr<RawPeer>> peers_;
+};
+
+struct Violation {
+    const char* name;
+    std::function<void(RawPeer&)> send;
+    const char* logged;
+};
+
+TEST_F(RelayTest, APeerBreakingARuleIsDisconnectedAndTheOtherPlayerPlaysOn) {
+    const Violation violations[] = {
+        {"properties of another actor",
+         [](RawPeer& p) {
+             p.send(net::SetPlayerProperties{1, {{"Name", std::string("x")}}});
+         },
+         "set properties of actor 1"},
+        {"stream for the other player's car",
+         [](RawPeer& p) {
+             p.send(net::StreamUpdate{1001, 0, {net::Vec3{}}});
+         },
+         "sent a stream for view 1001 of actor 1"},
+        {"stream for a scene view without being master",
+         [](RawPeer& p) {
+             p.send(net::StreamUpdate{5, 0, {net::Vec3{}}});
+         },
+         "sent a stream for view 5 of actor 1"},
+        {"instantiation in another actor's view range",
+         [](RawPeer& p) {
+             p.send(net::Instantiate{"Car", {1002}, {}, {}, {}});
+         },
+         "outside its own range"},
+        {"a message only the relay sends",
+         [](RawPeer& p) {
+             p.send(net::PlayerLeft{1, 2});
+         },
+         "sent a relay message: PlayerLeft"},
+        {"bytes that are no message",
+         [](RawPeer& p) {
+             p.sendBytes({0xC1, 0x00}, net::kReliableChannel);
+         },
+         "malformed message"},
+        {"an ordinary message of 5 KB",
+         [](RawPeer& p) {
+             p.send(net::RemoteCall{1, "SetName", 0, false,
+                                    std::vector<net::Value>(5, net::Bytes(1000))});
+         },
+         "RemoteCall: message of"},
+        {"a second Hello",
+         [](RawPeer& p) {
+             p.send(net::Hello{"rushline", "v1", ""});
+         },
+         "sent Hello twice"},
+    };
+    startRelay();
+    for (const auto& v : violations) {
+        SCOPED_TRACE(v.name);
+        peers_.clear();
+        log_.clear();
+        auto& alice = createRoom(std::string("room-") + v.name);
+        alice.send(net::Instantiate{"Car", {1001}, {}, {}, {}});
+        auto& bob = joinRandom();
+        ASSERT_NE(bob.last<net::RoomJoined>(), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return alice.last<net::PlayerEntered>() != nullptr; }));
+
+        v.send(bob);
+        ASSERT_TRUE(pumpUntil([&] { return bob.disconnected(); }));
+        EXPECT_TRUE(log_.containsPart("relay: disconnected 127.0.0.1:"));
+        EXPECT_TRUE(log_.containsPart(v.logged));
+        ASSERT_TRUE(pumpUntil([&] { return alice.last<net::PlayerLeft>() != nullptr; }));
+        EXPECT_EQ(alice.last<net::PlayerLeft>()->masterActor, 1);
+
+        // The room and its remaining player carry on: a newcomer is seated and reached.
+        auto& carol = joinRandom();
+        ASSERT_NE(carol.last<net::RoomJoined>(), nullptr);
+        EXPECT_EQ(carol.last<net::RoomJoined>()->roomName, std::string("room-") + v.name);
+        alice.send(net::RemoteCall{1, "StartTimer", 1, false, {}});
+        EXPECT_TRUE(pumpUntil(
+            [&] { return callsReceived(carol) == std::vector<std::string>{"StartTimer"}; }));
+        EXPECT_FALSE(alice.disconnected());
+    }
+}
+
+struct RateCase {
+    const char* name;
+    relay::RelaySettings settings;
+    net::Message message;
+    int count;
+    bool kicked;
+};
+
+TEST_F(RelayTest, RateLimitsHoldPerPeer) {
+    relay::RelaySettings messages;
+    messages.messagesPerSecond = 20;
+    messages.messageBurst = 20;
+    relay::RelaySettings bytes;
+    bytes.bytesPerSecond = 2000;
+    bytes.byteBurst = 8000;
+    const net::Message smallCall = net::RemoteCall{1, "Ping", 1, false, {}};
+    const net::Message bulkyCall =
+        net::RemoteCall{1, "Ping", 1, false, {net::Bytes(1000), net::Bytes(1000)}};
+    const RateCase cases[] = {
+        {"messages within the burst", messages, smallCall, 15, false},
+        {"messages beyond the burst", messages, smallCall, 40, true},
+        {"bytes within the burst", bytes, bulkyCall, 3, false},
+        {"bytes beyond the burst", bytes, bulkyCall, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peers_.clear();
+        log_.clear();
+        startRelay(c.settings);
+        auto& alice = createRoom("rates");
+        for (int i = 0; i < c.count; ++i) {
+            alice.send(c.message);
+        }
+        pumpFor(300ms);
+        EXPECT_EQ(alice.disconnected(), c.kicked);
+        EXPECT_EQ(log_.containsPart("per second"), c.kicked);
+    }
+}
+
+TEST_F(RelayTest, AnAvatarSizedPropertyPassesAndAnythingBeyondItDisconnects) {
+    startRelay();
+    auto& alice = createRoom("avatars");
+    auto& bob = joinRandom();
+    const net::Bytes avatar(net::kMaxAvatarBytes, 0x89);
+    alice.send(net::SetPlayerProperties{1, {{"PlayerTexture", avatar}}});
+    ASSERT_TRUE(pumpUntil([&] { return bob.last<net::PlayerPropertiesChanged>() != nullptr; }));
+    EXPECT_EQ(bob.last<net::PlayerPropertiesChanged>()->properties.at("PlayerTexture"),
+              net::Value(avatar));
+
+    // Each value fits, but together they would hold two avatars.
+    alice.send(net::SetPlayerProperties{1, {{"Second", net::Bytes(net::kMaxAvatarBytes / 2)}}});
+    ASSERT_TRUE(pumpUntil([&] { return alice.disconnected(); }));
+    EXPECT_TRUE(log_.containsPart("player properties above the limit"));
+}
+
+TEST_F(RelayTest, ALateJoinerGetsTheRoomThenBufferedEventsInOrderThenLiveTraffic) {
+    startRelay();
+    auto& alice = createRoom("history");
+    alice.send(net::Instantiate{"Car", {1001}, {}, {}, {}});
+    alice.send(net::RemoteCall{1, "StartTimer", 0, true, {}});
+    alice.send(net::RemoteCall{1, "NotKept", 0, false, {}});
+    alice.send(net::RemoteCall{1001, "SetName", 0, true, {std::string("Alice")}});
+    pumpFor(100ms);
+
+    auto& bob = joinRandom();
+    bob.send(net::RemoteCall{1, "FromBob", 0, true, {}});
+    alice.send(net::RemoteCall{1, "Live", 1, false, {}});
+    ASSERT_TRUE(pumpUntil([&] { return callsReceived(bob).size() == 3; }));
+    const auto& received = bob.received();
+    ASSERT_GE(received.size(), 5U);
+    EXPECT_TRUE(std::holds_alternative<net::RoomJoined>(received[1]));
+    EXPECT_TRUE(std::holds_alternative<net::InstantiateEvent>(received[2]));
+    EXPECT_EQ(callsReceived(bob), (std::vector<std::string>{"StartTimer", "SetName", "Live"}));
+
+    // A leaving player's buffered calls go with it; the room's other history stays.
+    bob.send(net::LeaveRoom{});
+    ASSERT_TRUE(pumpUntil([&] { return bob.last<net::RoomLeft>() != nullptr; }));
+    auto& carol = joinRandom();
+    ASSERT_TRUE(pumpUntil([&] { return callsReceived(carol).size() == 2; }));
+    pumpFor(100ms);
+    EXPECT_EQ(callsReceived(carol), (std::vector<std::string>{"StartTimer", "SetName"}));
+}
+
+TEST_F(RelayTest, RandomJoinSeatsOnlyMatchingOpenRoomsWithinTheSeatLimit) {
+    startRelay();
+    auto& alice = createRoom("eight-asked", 8);
+    EXPECT_EQ(alice.last<net::RoomJoined>()->maxPlayers, 2) << "the relay keeps duels at two";
+    EXPECT_NE(joinRandom("v2").last<net::JoinRandomFailed>(), nullptr) << "other game version";
+    EXPECT_NE(joinRandom().last<net::RoomJoined>(), nullptr);
+    EXPECT_NE(joinRandom().last<net::JoinRandomFailed>(), nullptr) << "the third player";
+
+    createRoom("hidden", 2, false);
+    EXPECT_NE(joinRandom().last<net::JoinRandomFailed>(), nullptr) << "invisible room";
+
+    auto& dup = greet();
+    dup.send(net::CreateRoom{"hidden", 2, true, true, {}, {}});
+    ASSERT_TRUE(pumpUntil([&] { return dup.last<net::CreateRoomFailed>() != nullptr; }));
+    EXPECT_EQ(dup.last<net::CreateRoomFailed>()->reason, "room name taken");
+}
+
+TEST_F(RelayTest, ThePeerAndRoomCountsAreCapped) {
+    relay::RelaySettings settings;
+    settings.maxRooms = 1;
+    settings.maxPeers = 2;
+    startRelay(settings);
+    createRoom("only");
+    auto& second = greet();
+    second.send(net::CreateRoom{"another", 2, true, true, {}, {}});
+    ASSERT_TRUE(pumpUntil([&] { return second.last<net::CreateRoomFailed>() != nullptr; }));
+    EXPECT_EQ(second.last<net::CreateRoomFailed>()->reason, "room limit reached");
+
+    auto& third = *peers_.emplace_back(std::make_unique<RawPeer>(relay_->port()));
+    pumpFor(300ms);
+    EXPECT_FALSE(third.connected()) << "no slot for a peer beyond the cap";
+}
+
+TEST_F(RelayTest, PositionJumpsAboveTheCarSpeedAreCountedAndStillRelayed) {
+    relay::RelaySettings settings;
+    settings.maxCarSpeed = 100.0F;
+    startRelay(settings);
+    auto& alice = createRoom("speed");
+    auto& bob = joinRandom();
+    alice.send(net::Instantiate{"Car", {1001}, {}, {}, {}});
+    alice.send(net::StreamUpdate{1001, 0, {net::Vec3{0, 0, 0}}});
+    pumpFor(60ms);
+    alice.send(net::StreamUpdate{1001, 1, {net::Vec3{0, 0, 3}}});
+    pumpFor(60ms);
+    EXPECT_EQ(relay_->counters().speedFlags, 0U);
+    alice.send(net::StreamUpdate{1001, 2, {net::Vec3{5000, 0, 3}}});
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto* s = bob.last<net::StreamEvent>();
+        return s != nullptr && s->sequence == 2;
+    }));
+    EXPECT_EQ(relay_->counters().speedFlags, 1U);
+    EXPECT_TRUE(log_.containsPart("relay: speed flag on view 1001"));
+}
+
+}  // namespace
