@@ -9,6 +9,11 @@ function(rushline_warnings target)
   if(RUSHLINE_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(RUSHLINE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's flow analysis reports false "maybe uninitialized" inside the standard library once
+    # the sanitizers instrument it; the plain build keeps the warning.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # rushline_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
