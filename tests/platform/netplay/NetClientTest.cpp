@@ -1,0 +1,268 @@
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/core/Log.hpp"
+#include "platform/netplay/NetClient.hpp"
+#include "platform/netplay/protocol/Codec.hpp"
+#include "relay/RelayServer.hpp"
+
+namespace net = platform::netplay;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool pumpUntil(const std::function<void()>& pump, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pump();
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+/// Records what the client reports, in order.
+struct Recorder : net::NetCallbacks {
+    std::vector<std::string> events;
+    void onConnectedToMaster() override { events.push_back("connected"); }
+    void onJoinedRoom() override { events.push_back("joined"); }
+    void onJoinRandomFailed(const std::string&) override { events.push_back("join-failed"); }
+    void onLeftRoom() override { events.push_back("left-room"); }
+    void onMasterClientSwitched(const net::Player& p) override {
+        events.push_back("master " + std::to_string(p.actor));
+    }
+    [[nodiscard]] bool saw(const std::string& event) const {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+};
+
+/// Two clients and a real relay on a loopback port, pumped from the test's thread.
+class NetClientWithRelay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        relay::RelaySettings settings;
+        settings.bindAddress = "127.0.0.1";
+        settings.port = 0;
+        relay_ = std::make_unique<relay::RelayServer>(settings);
+        ASSERT_TRUE(relay_->start());
+        for (auto* c : {&alice_, &bob_}) {
+            net::ConnectionSettings s;
+            s.relayPort = relay_->port();
+            ASSERT_TRUE(c->client.setSettings(s));
+            c->client.addCallbackTarget(&c->recorder);
+            ASSERT_TRUE(c->client.connect("v1"));
+        }
+        ASSERT_TRUE(pump(
+            [&] { return alice_.recorder.saw("connected") && bob_.recorder.saw("connected"); }));
+    }
+
+    bool pump(const std::function<bool()>& done) {
+        return pumpUntil(
+            [&] {
+                relay_->service(0);
+                alice_.client.service();
+                bob_.client.service();
+            },
+            done);
+    }
+
+    void seatBoth() {
+        ASSERT_TRUE(alice_.client.createRoom("duel", {}));
+        ASSERT_TRUE(pump([&] { return alice_.client.inRoom(); }));
+        ASSERT_TRUE(bob_.client.joinRandomRoom());
+        ASSERT_TRUE(pump(
+            [&] { return bob_.client.inRoom() && alice_.client.room()->players.size() == 2; }));
+    }
+
+    struct Side {
+        net::NetClient client;
+        Recorder recorder;
+    };
+    engine::LogCapture log_;
+    std::unique_ptr<relay::RelayServer> relay_;
+    Side alice_;
+    Side bob_;
+};
+
+TEST_F(NetClientWithRelay, ACallToAllRunsHereOnTheNextServiceInOrder) {
+    seatBoth();
+    std::vector<std::string> local;
+    std::vector<std::string> remote;
+    auto* aliceView = alice_.client.addSceneView(1);
+    auto* bobView = bob_.client.addSceneView(1);
+    for (const char* method : {"one", "two", "three"}) {
+        aliceView->onRemoteCall(
+            method, [&local, method](const auto&, const auto&) { local.push_back(method); });
+        bobView->onRemoteCall(
+            method, [&remote, method](const auto&, const auto&) { remote.push_back(method); });
+    }
+    ASSERT_TRUE(alice_.client.rpc(1, "one", net::RpcTarget::All));
+    ASSERT_TRUE(alice_.client.rpc(1, "two", net::RpcTarget::AllBuffered));
+    ASSERT_TRUE(alice_.client.rpc(1, "three", net::RpcTarget::Others));
+    EXPECT_TRUE(local.empty()) << "nothing runs inside rpc()";
+    alice_.client.service();
+    EXPECT_EQ(local, (std::vector<std::string>{"one", "two"}));
+    ASSERT_TRUE(pump([&] { return remote.size() == 3; }));
+    EXPECT_EQ(remote, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST_F(NetClientWithRelay, TheMasterRoleAndSceneViewsPassOnWhenTheMasterLeaves) {
+    seatBoth();
+    const auto* aliceView = alice_.client.addSceneView(1);
+    const auto* bobView = bob_.client.addSceneView(1);
+    EXPECT_TRUE(alice_.client.isMasterClient());
+    EXPECT_TRUE(aliceView->isMine());
+    EXPECT_FALSE(bobView->isMine());
+    ASSERT_TRUE(alice_.client.leaveRoom());
+    ASSERT_TRUE(
+        pump([&] { return bob_.recorder.saw("master 2") && alice_.recorder.saw("left-room"); }));
+    EXPECT_TRUE(bob_.client.isMasterClient());
+    EXPECT_TRUE(bobView->isMine());
+    EXPECT_FALSE(aliceView->isMine());
+    EXPECT_TRUE(alice_.client.isConnectedAndReady()) << "leaving keeps the connection";
+}
+
+/// Plays the relay's part by hand, to send the client what a real relay never would.
+class FakeRelay {
+public:
+    FakeRelay() {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = 0;
+        host_ = enet_host_create(&address, 1, net::kChannelCount, 0, 0);
+    }
+    ~FakeRelay() { enet_host_destroy(host_); }
+    FakeRelay(const FakeRelay&) = delete;
+    FakeRelay& operator=(const FakeRelay&) = delete;
+
+    [[nodiscard]] std::uint16_t port() const { return host_->address.port; }
+    [[nodiscard]] bool hasPeer() const { return peer_ != nullptr; }
+    void service() {
+        ENetEvent event;
+        while (enet_host_service(host_, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                peer_ = event.peer;
+            } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+            }
+        }
+    }
+    void send(const net::Message& message) { sendBytes(net::encode(message)); }
+    void sendBytes(const net::Bytes& bytes) {
+        enet_peer_send(peer_, net::kReliableChannel,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host_);
+    }
+
+private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+};
+
+struct PositionLog : net::StreamObserver {
+    std::vector<float> xs;
+    void serialize(net::Stream& stream, bool writing) override {
+        ASSERT_FALSE(writing);
+        if (auto position = stream.read<net::Vec3>()) {
+            xs.push_back(position->x);
+        }
+    }
+};
+
+TEST(NetClient, DropsStaleStreamsAndBadMessagesAndRemovesALeaversInstances) {
+    ASSERT_EQ(enet_initialize(), 0);
+    engine::LogCapture log;
+    FakeRelay relay;
+    net::ConnectionSettings settings;
+    settings.relayPort = relay.port();
+    net::NetClient client(settings);
+    PositionLog car;
+    std::vector<std::int32_t> removed;
+    client.registerPrefab(
+        "Car", {1, [&](const net::NetworkInstance& i) { client.view(i.viewIds[0])->observe(&car); },
+                [&](const net::NetworkInstance& i) { removed.push_back(i.viewIds[0]); }});
+    ASSERT_TRUE(client.connect("v1"));
+    const auto pump = [&] {
+        relay.service();
+        client.service();
+    };
+    ASSERT_TRUE(pumpUntil(pump, [&] { return relay.hasPeer(); }));
+
+    relay.send(net::Welcome{});
+    relay.send(net::RoomJoined{"duel", false, 1, 2, 2, true, true, {}, {{2, "", {}}, {1, "", {}}}});
+    relay.send(net::InstantiateEvent{2, "Car", {2001}, {}, {}, {}});
+    for (std::int32_t sequence : {5, 3, 6}) {
+        relay.send(net::StreamEvent{2, 2001, sequence, {net::Vec3{float(sequence), 0, 0}}});
+    }
+    relay.sendBytes({0x93, 0x01});
+    relay.send(net::StreamEvent{1, 2001, 9, {net::Vec3{99, 0, 0}}});
+    relay.send(net::StreamEvent{2, 2001, 7, {net::Vec3{7, 0, 0}}});
+    ASSERT_TRUE(pumpUntil(pump, [&] { return car.xs.size() == 3; }));
+    EXPECT_EQ(car.xs, (std::vector<float>{5, 6, 7})) << "older and foreign updates are dropped";
+    EXPECT_TRUE(log.containsPart("netplay: refused a message from the relay: truncated"));
+
+    relay.send(net::PlayerLeft{2, 1});
+    ASSERT_TRUE(pumpUntil(pump, [&] { return !removed.empty(); }));
+    EXPECT_EQ(removed, std::vector<std::int32_t>{2001});
+    EXPECT_EQ(client.view(2001), nullptr);
+    EXPECT_TRUE(client.isMasterClient());
+}
+
+TEST(NetClient, PlayerPropertiesBeyondTheLimitsAreRefusedAndKeepWhatWasThere) {
+    engine::LogCapture log;
+    net::NetClient client;
+    ASSERT_TRUE(
+        client.setLocalPlayerProperties({{"PlayerTexture", net::Bytes(net::kMaxAvatarBytes)}}));
+    EXPECT_FALSE(
+        client.setLocalPlayerProperties({{"Other", net::Bytes(net::kMaxAvatarBytes / 2)}}));
+    net::PropertyTable many;
+    for (int i = 0; i < 16; ++i) {
+        many["k" + std::to_string(i)] = i;
+    }
+    EXPECT_FALSE(client.setLocalPlayerProperties(many));
+    EXPECT_EQ(client.localPlayerProperties().size(), 1U);
+    EXPECT_TRUE(log.containsPart("netplay: player properties refused"));
+}
+
+struct RelayOptionCase {
+    const char* text;
+    bool accepted;
+    const char* host;
+    std::uint16_t port;
+};
+
+TEST(ConnectionSettings, TakesTheRelayAsHostColonPort) {
+    const RelayOptionCase cases[] = {
+        {"127.0.0.1:7777", true, "127.0.0.1", 7777},
+        {"localhost:1", true, "localhost", 1},
+        {":7777", false, "", 0},
+        {"127.0.0.1", false, "", 0},
+        {"127.0.0.1:0", false, "", 0},
+        {"127.0.0.1:65536", false, "", 0},
+        {"127.0.0.1:77a", false, "", 0},
+        {"127.0.0.1:", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        net::ConnectionSettings settings;
+        EXPECT_EQ(settings.setRelay(c.text), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(settings.relayHost, c.host) << c.text;
+            EXPECT_EQ(settings.relayPort, c.port) << c.text;
+        } else {
+            EXPECT_EQ(settings.relayPort, 7777) << c.text << " leaves the settings alone";
+        }
+    }
+    net::ConnectionSettings noRate;
+    noRate.sendRate = 0;
+    EXPECT_NE(noRate.validate(), "");
+    EXPECT_EQ(net::ConnectionSettings{}.validate(), "");
+}
+
+}  // namespace
