@@ -1,0 +1,146 @@
+#include "engine/audio/AudioSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioListener.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Entity.hpp"
+
+namespace engine {
+namespace {
+
+/// The clip's sample at a fractional position, linearly interpolated; 0 past the end of a clip
+/// that does not loop.
+float sampleAt(const std::vector<float>& samples, bool loop, double position) {
+    const auto count = static_cast<double>(samples.size());
+    if (loop) {
+        position = std::fmod(position, count);
+    } else if (position >= count) {
+        return 0.0f;
+    }
+    const auto index = static_cast<std::size_t>(position);
+    const auto fraction = static_cast<float>(position - static_cast<double>(index));
+    const std::size_t next = index + 1;
+    const float after = next < samples.size() ? samples[next] : (loop ? samples[0] : 0.0f);
+    return samples[index] + (after - samples[index]) * fraction;
+}
+
+void mixVoice(const AudioSystem::PlayingVoice& voice, std::span<float> out, int channels,
+              int sampleRate) {
+    const std::vector<float>& samples = voice.clip->samples();
+    if (samples.empty() || voice.gain <= 0.0f || voice.pitch <= 0.0f) {
+        return;
+    }
+    const double clipRate = voice.clip->sampleRate();
+    const double step = voice.pitch * clipRate / sampleRate;
+    double position = voice.time * clipRate;
+    const std::size_t frames = out.size() / static_cast<std::size_t>(channels);
+    for (std::size_t frame = 0; frame < frames; ++frame, position += step) {
+        if (!voice.loop && position >= static_cast<double>(samples.size())) {
+            return;
+        }
+        const float value = sampleAt(samples, voice.loop, position) * voice.gain;
+        for (int c = 0; c < channels; ++c) {
+            out[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] += value;
+        }
+    }
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(Engine& engine)
+    : engine_(engine), lastRealTime_(engine.clock().realtimeSinceStartup()) {}
+
+void AudioSystem::setListenerVolume(float volume) {
+    listenerVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+float AudioSystem::effectiveGain(const AudioSource& source) const {
+    return source.isPlaying() ? sourceGain(source) : 0.0f;
+}
+
+std::vector<AudioSystem::PlayingVoice> AudioSystem::voices() const {
+    std::vector<PlayingVoice> all;
+    for (const Ref<AudioSource>& ref : sources_) {
+        const AudioSource* source = ref.get();
+        if (!source || isHeld(*source)) {
+            continue;
+        }
+        const float gain = sourceGain(*source);
+        for (const AudioSource::Voice& voice : source->voices()) {
+            all.push_back({source, voice.clip, voice.time, gain * voice.volumeScale,
+                           source->pitch(), voice.loop});
+        }
+    }
+    return all;
+}
+
+void AudioSystem::mix(std::span<float> out, int channels, int sampleRate) const {
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (channels < 1 || sampleRate < 1) {
+        return;
+    }
+    for (const PlayingVoice& voice : voices()) {
+        mixVoice(voice, out, channels, sampleRate);
+    }
+    for (float& value : out) {
+        value = std::clamp(value, -1.0f, 1.0f);
+    }
+}
+
+void AudioSystem::pollInput(Engine& engine) {
+    // Real time, uncapped: a long frame plays on the device for as long as it took.
+    const double now = engine.clock().realtimeSinceStartup();
+    const double elapsed = std::max(0.0, now - lastRealTime_);
+    lastRealTime_ = now;
+
+    const AudioListener* listener = engine.findObjectOfType<AudioListener>();
+    listenerPosition_ = listener ? std::optional(listener->transform().position()) : std::nullopt;
+
+    std::erase_if(sources_, [](const Ref<AudioSource>& ref) { return !ref.alive(); });
+    for (const Ref<AudioSource>& ref : sources_) {
+        AudioSource* source = ref.get();
+        if (!isHeld(*source)) {
+            source->advance(elapsed);
+        }
+    }
+}
+
+void AudioSystem::add(AudioSource& source) {
+    remove(source);
+    sources_.emplace_back(&source);
+}
+
+void AudioSystem::remove(const AudioSource& source) {
+    std::erase_if(sources_, [&source](const Ref<AudioSource>& ref) {
+        return ref.get() == &source || !ref.alive();
+    });
+}
+
+bool AudioSystem::isHeld(const AudioSource& source) const {
+    return source.isPaused() || (listenerPaused_ && !source.ignoreListenerPause());
+}
+
+float AudioSystem::sourceGain(const AudioSource& source) const {
+    if (isHeld(source)) {
+        return 0.0f;
+    }
+    const float listener = source.ignoreListenerVolume() ? 1.0f : listenerVolume_;
+    return source.volume() * listener * distanceGain(source);
+}
+
+float AudioSystem::distanceGain(const AudioSource& source) const {
+    if (!listenerPosition_ || source.spatialBlend() <= 0.0f) {
+        return 1.0f;
+    }
+    // Inverse-distance roll-off from the minimum distance, flat beyond the maximum.
+    const float distance = glm::distance(source.transform().position(), *listenerPosition_);
+    const float minDistance = source.minDistance();
+    const float heardAt = std::min(distance, std::max(source.maxDistance(), minDistance));
+    const float rolloff = heardAt <= minDistance ? 1.0f : minDistance / heardAt;
+    return 1.0f + (rolloff - 1.0f) * source.spatialBlend();
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/image/Texture.hpp"
+
+namespace engine {
+
+/// Decodes and encodes PNG images with libpng. Decoding is built for bytes from other players:
+/// input over the limits, malformed or truncated is refused with a reason and a log line, and
+/// nothing is allocated before the header has been checked against the limits.
+class PngCodec {
+public:
+    /// What a decode accepts.
+    struct Limits {
+        std::size_t maxBytes = std::size_t{16} * 1024 * 1024;
+        std::uint32_t maxWidth = 4096;
+        std::uint32_t maxHeight = 4096;
+    };
+
+    /// A decoded texture, or the reason there is none.
+    struct Decoded {
+        std::shared_ptr<Texture> texture;
+        std::string error;
+
+        [[nodiscard]] bool ok() const { return texture != nullptr; }
+    };
+
+    /// PNG bytes, or the reason there are none.
+    struct Encoded {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+
+        [[nodiscard]] bool ok() const { return error.empty(); }
+    };
+
+    PngCodec() = default;
+    explicit PngCodec(Limits limits) : limits_(limits) {}
+
+    [[nodiscard]] const Limits& limits() const { return limits_; }
+
+    /// Decodes any PNG colour type and depth to RGBA8, naming the texture `name`.
+    [[nodiscard]] Decoded decode(std::span<const std::uint8_t> bytes, std::string name) const;
+    /// Encodes a texture as an 8-bit RGBA PNG.
+    [[nodiscard]] Encoded encode(const Texture& texture) const;
+
+private:
+    Limits limits_;
+};
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include "engine/ui/UiSystem.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Entity.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace engine {
+namespace {
+
+bool isLive(const Entity& entity) {
+    return entity.activeInHierarchy() && !entity.pendingDestroy();
+}
+
+bool canClick(const Button& button) {
+    return button.interactable() && isLive(button.entity());
+}
+
+void findCanvases(Entity& entity, std::vector<Canvas*>& found) {
+    if (!isLive(entity)) {
+        return;
+    }
+    if (Canvas* canvas = entity.getComponent<Canvas>()) {
+        found.push_back(canvas);
+    }
+    for (Entity* child : entity.children()) {
+        findCanvases(*child, found);
+    }
+}
+
+std::string_view kindOf(const Entity& entity) {
+    if (entity.getComponent<Canvas>()) {
+        return "canvas";
+    }
+    if (entity.getComponent<Button>()) {
+        return "button";
+    }
+    if (entity.getComponent<Slider>()) {
+        return "slider";
+    }
+    if (entity.getComponent<Text>()) {
+        return "text";
+    }
+    if (entity.getComponent<Image>()) {
+        return "image";
+    }
+    if (entity.getComponent<RectTransform>()) {
+        return "panel";
+    }
+    return {};
+}
+
+void describeTree(const Entity& entity, std::vector<UiSystem::EntityInfo>& out) {
+    if (!isLive(entity)) {
+        return;
+    }
+    if (const std::string_view kind = kindOf(entity); !kind.empty()) {
+        const Button* button = entity.getComponent<Button>();
+        out.push_back({entity.path(), std::string(kind), UiSystem::textOf(entity),
+                       button != nullptr && button->interactable()});
+    }
+    for (const Entity* child : entity.children()) {
+        describeTree(*child, out);
+    }
+}
+
+}  // namespace
+
+void UiSystem::pollInput(Engine& engine) {
+    const Input* input = engine.findModule<Input>();
+    if (!input) {
+        if (!warnedNoInput_) {
+            Log::warning("UiSystem: the run has no Input module, so the pointer does nothing");
+            warnedNoInput_ = true;
+        }
+        return;
+    }
+    updateHover(input->mousePosition());
+    updatePress(*input);
+}
+
+void UiSystem::updateHover(glm::vec2 pointer) {
+    Button* over = buttonAt(pointer);
+    Button* before = hovered_.get();
+    if (over == before) {
+        return;
+    }
+    if (before) {
+        before->hovered_ = false;
+    }
+    if (over) {
+        over->hovered_ = true;
+    }
+    hovered_ = over;
+}
+
+void UiSystem::updatePress(const Input& input) {
+    const Touch* touch = input.findTouch(0);
+    if (touch && touch->phase == TouchPhase::Began) {
+        Button* target = buttonAt(touch->position);
+        pressed_ = target && canClick(*target) ? target : nullptr;
+        if (pressed_) {
+            pressed_->pointerDown_ = true;
+        }
+        return;
+    }
+    if (touch && touch->phase != TouchPhase::Ended) {
+        return;
+    }
+    Button* pressed = pressed_.get();
+    pressed_ = nullptr;
+    if (!pressed) {
+        return;
+    }
+    pressed->pointerDown_ = false;
+    // Touch 0 gone without an Ended phase seen here drops the press without a click.
+    if (touch && buttonAt(touch->position) == pressed && canClick(*pressed)) {
+        pressed->click();
+    }
+}
+
+std::vector<Canvas*> UiSystem::canvases() const {
+    std::vector<Canvas*> found;
+    for (Entity* root : engine_.roots()) {
+        findCanvases(*root, found);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder() < b->sortOrder();
+    });
+    return found;
+}
+
+std::vector<UiSystem::DrawItem> UiSystem::drawList() const {
+    std::vector<DrawItem> items;
+    for (Canvas* canvas : canvases()) {
+        const float scale = canvas->scaleFactor();
+        const RectTransform::Layout layout = RectTransform::canvasLayout(*canvas);
+        items.push_back({&canvas->entity(), canvas, canvas->screenRect()});
+        for (Entity* child : canvas->entity().children()) {
+            collect(*child, *canvas, layout, scale, items);
+        }
+    }
+    return items;
+}
+
+void UiSystem::collect(Entity& entity, Canvas& canvas, const RectTransform::Layout& parent,
+                       float scale, std::vector<DrawItem>& items) const {
+    // A canvas below this one draws in its own place among the canvases.
+    if (!isLive(entity) || entity.getComponent<Canvas>()) {
+        return;
+    }
+    RectTransform::Layout layout = parent;
+    if (const RectTransform* rect = entity.getComponent<RectTransform>()) {
+        layout = rect->layoutIn(parent);
+        const UiRect inCanvas = layout.canvasRect();
+        items.push_back({&entity, &canvas, {inCanvas.min * scale, inCanvas.size * scale}});
+    }
+    for (Entity* child : entity.children()) {
+        collect(*child, canvas, layout, scale, items);
+    }
+}
+
+Entity* UiSystem::hitTest(glm::vec2 screenPoint) const {
+    const std::vector<DrawItem> items = drawList();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const Graphic* graphic = it->entity->getComponent<Graphic>();
+        if (graphic && graphic->raycastTarget() && it->screenRect.contains(screenPoint)) {
+            return it->entity;
+        }
+    }
+    return nullptr;
+}
+
+Button* UiSystem::buttonAt(glm::vec2 screenPoint) const {
+    Entity* hit = hitTest(screenPoint);
+    return hit ? hit->getComponentInParent<Button>() : nullptr;
+}
+
+UiSystem::ClickResult UiSystem::clickAt(Entity& entity) {
+    if (!isLive(entity)) {
+        return ClickResult::NotActive;
+    }
+    Button* button = entity.getComponent<Button>();
+    if (!button) {
+        return ClickResult::NotAButton;
+    }
+    if (!button->interactable()) {
+        return ClickResult::NotInteractable;
+    }
+    button->click();
+    return ClickResult::Clicked;
+}
+
+std::string_view UiSystem::clickResultText(ClickResult result) {
+    switch (result) {
+        case ClickResult::Clicked:
+            return "clicked";
+        case ClickResult::NotActive:
+            return "is not active";
+        case ClickResult::NotAButton:
+            return "is not a button";
+        case ClickResult::NotInteractable:
+            return "is not interactable";
+    }
+    return "clicked";
+}
+
+std::vector<UiSystem::EntityInfo> UiSystem::describe(const Engine& engine) {
+    std::vector<EntityInfo> out;
+    for (const Entity* root : engine.roots()) {
+        describeTree(*root, out);
+    }
+    return out;
+}
+
+std::optional<std::string> UiSystem::textOf(const Entity& entity) {
+    if (const Text* own = entity.getComponent<Text>()) {
+        return own->text();
+    }
+    if (!entity.getComponent<Button>()) {
+        return std::nullopt;
+    }
+    for (const Entity* child : entity.children()) {
+        if (const Text* text = child->getComponentInChildren<Text>()) {
+            return text->text();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine

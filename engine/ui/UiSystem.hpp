@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/EngineModule.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiRect.hpp"
+
+namespace engine {
+
+class Canvas;
+class Input;
+class Entity;
+
+/// The UI in the frame: turns the pointer (touch 0 of the Input module) into presses, hovers and
+/// clicks, hit-tests the screen, and lists what a renderer draws and what automation inspects.
+/// It reads Input in pollInput, so it must be added after the Input module.
+class UiSystem : public EngineModule {
+public:
+    /// One element to draw: its entity, its canvas and its final rectangle in screen pixels.
+    struct DrawItem {
+        Entity* entity = nullptr;
+        Canvas* canvas = nullptr;
+        UiRect screenRect;
+    };
+
+    /// One active UI entity, as `--dump-ui` reports it.
+    struct EntityInfo {
+        std::string path;
+        /// "canvas", "button", "slider", "text", "image" or "panel" (a rectangle only).
+        std::string kind;
+        std::optional<std::string> text;
+        bool interactable = false;
+    };
+
+    /// What `clickAt` did.
+    enum class ClickResult { Clicked, NotActive, NotAButton, NotInteractable };
+
+    explicit UiSystem(Engine& engine) : engine_(engine) {}
+
+    void pollInput(Engine& engine) override;
+
+    /// The active canvases, back to front: by sort order, then in hierarchy order.
+    [[nodiscard]] std::vector<Canvas*> canvases() const;
+    /// Every active canvas and every active entity with a RectTransform on one, back to front:
+    /// canvases by sort order, and within a canvas parents before children, later siblings above.
+    [[nodiscard]] std::vector<DrawItem> drawList() const;
+    /// The topmost active raycast-target graphic at this point of the screen, or nullptr.
+    [[nodiscard]] Entity* hitTest(glm::vec2 screenPoint) const;
+    /// The button that a press at this point goes to: the one on or above the topmost raycast
+    /// target, or nullptr.
+    [[nodiscard]] Button* buttonAt(glm::vec2 screenPoint) const;
+
+    /// Presses and releases the button on `entity` for automation: only an active, interactable
+    /// button clicks.
+    [[nodiscard]] static ClickResult clickAt(Entity& entity);
+    /// "clicked", "is not active", "is not a button" or "is not interactable".
+    [[nodiscard]] static std::string_view clickResultText(ClickResult result);
+    /// Every active UI entity, roots in creation order and each depth first.
+    [[nodiscard]] static std::vector<EntityInfo> describe(const Engine& engine);
+    /// The text the entity shows: its own Text, or for a button the first active Text below it.
+    [[nodiscard]] static std::optional<std::string> textOf(const Entity& entity);
+
+private:
+    void collect(Entity& entity, Canvas& canvas, const RectTransform::Layout& parent, float scale,
+                 std::vector<DrawItem>& items) const;
+    void updateHover(glm::vec2 pointer);
+    void updatePress(const Input& input);
+
+    Engine& engine_;
+    Ref<Button> hovered_;
+    Ref<Button> pressed_;
+    bool warnedNoInput_ = false;
+};
+
+}  // namespace engine
