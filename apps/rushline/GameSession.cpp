@@ -2,11 +2,13 @@
 
 #include <iostream>
 
+#include "UiDump.hpp"
 #include "engine/app/HeadlessRunner.hpp"
 #include "engine/app/PrefsDump.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/store/StoreModule.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "platform/ads/AdService.hpp"
@@ -21,6 +23,7 @@ GameSession::GameSession(const Options& options) : options_(options), engine_(op
 void GameSession::addModules() {
     // First, so that every later module and behaviour sees this frame's input.
     input_ = &engine_.addModule(std::make_unique<engine::Input>());
+    engine_.addModule(std::make_unique<engine::UiSystem>(engine_));
     if (options_.ads != "off") {
         platform::ads::AdSettings ads;
         ads.fill = options_.ads == "fill";
@@ -42,6 +45,10 @@ engine::AutomationHooks GameSession::automationHooks() {
         input_->injectKey(*key, down);
         return true;
     };
+    hooks.click = [](engine::Entity& entity) {
+        return engine::UiSystem::clickAt(entity) == engine::UiSystem::ClickResult::Clicked;
+    };
+    hooks.textOf = [](engine::Entity& entity) { return engine::UiSystem::textOf(entity); };
     return hooks;
 }
 
@@ -72,6 +79,9 @@ int GameSession::run() {
 void GameSession::printDumps() {
     if (options_.dumpPrefs) {
         std::cout << engine::dumpPrefs(*store_) << std::endl;
+    }
+    if (options_.dumpUi) {
+        std::cout << dumpUi(engine::UiSystem::describe(engine_)) << std::endl;
     }
 }
 

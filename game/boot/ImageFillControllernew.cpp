@@ -23,8 +23,8 @@ void ImageFillControllernew::onEnable() {
         return;  // a second bar, already on its way out
     }
     initialFillValue = 0.0f;
-    if (fillImage) {
-        fillImage->setFillAmount(0.0f);
+    if (auto* image = fillImage.get()) {
+        image->setFillAmount(0.0f);
     }
     isFilling = true;
     fillStartTime = static_cast<float>(engine().clock().time());
@@ -37,9 +37,8 @@ void ImageFillControllernew::update() {
     }
     const float t = static_cast<float>(engine().clock().time()) - fillStartTime;
     const float fraction = fillingTime > 0.0f ? std::clamp(t / fillingTime, 0.0f, 1.0f) : 1.0f;
-    if (fillImage) {
-        fillImage->setFillAmount(initialFillValue +
-                                 fraction * (targetFillValue - initialFillValue));
+    if (auto* image = fillImage.get()) {
+        image->setFillAmount(initialFillValue + fraction * (targetFillValue - initialFillValue));
     }
     if (t >= fillingTime) {
         finishFilling();
@@ -47,8 +46,8 @@ void ImageFillControllernew::update() {
 }
 
 void ImageFillControllernew::finishFilling() {
-    if (fillImage) {
-        fillImage->setFillAmount(targetFillValue);
+    if (auto* image = fillImage.get()) {
+        image->setFillAmount(targetFillValue);
     }
     isFilling = false;
     entity().setActive(false);

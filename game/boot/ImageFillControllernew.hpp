@@ -13,7 +13,7 @@ namespace game {
 /// app-open advert. It survives scene loads, and only one copy ever lives.
 class ImageFillControllernew : public engine::Behaviour {
 public:
-    engine::Image* fillImage = nullptr;
+    engine::Ref<engine::Image> fillImage;
     float targetFillValue = 1.0f;
     float fillingTime = 2.0f;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/boot/ImageFillControllernew.hpp"
 #include "game/boot/InitController.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/boot/SceneIndices.hpp"
@@ -32,6 +34,46 @@ TEST_F(BootFlowTest, MenuLoadsThreeSecondsAfterBootAndReplacesIt) {
     EXPECT_EQ(engine.activeSceneIndex(), game::kMainMenuScene);
     EXPECT_EQ(engine.activeSceneName(), "MainMenu");
     EXPECT_EQ(engine.find("Boot"), nullptr);
+}
+
+TEST_F(BootFlowTest, LoadingBarFillsOverTwoSecondsThenAsksForTheAppOpenAdvert) {
+    engine.loadFirstScene(game::kBootScene);
+    ads->closeFullScreen();  // the boot interstitial
+    auto* bar = game::ImageFillControllernew::instance();
+    ASSERT_NE(bar, nullptr);
+    engine::Image* fill = bar->fillImage.get();
+    ASSERT_NE(fill, nullptr);
+    seconds(1.0);
+    EXPECT_NEAR(fill->fillAmount(), 0.5f, 0.02f);
+    EXPECT_FALSE(log.contains("SHOW OPEN"));
+    seconds(1.05);
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 1.0f);
+    EXPECT_EQ(log.count("SHOW OPEN"), 1);
+    EXPECT_EQ(ads->fullScreen(), FullScreenKind::AppOpen);
+    EXPECT_FALSE(bar->entity().activeSelf());
+    EXPECT_EQ(engine.activeSceneIndex(), game::kBootScene);  // about a second before the menu
+}
+
+TEST_F(BootFlowTest, SlowBarOutlivesTheBootSceneAndASecondBarDestroysItself) {
+    engine.loadFirstScene(game::kBootScene);
+    auto* bar = game::ImageFillControllernew::instance();
+    ASSERT_NE(bar, nullptr);
+    bar->fillingTime = 5.0f;
+    seconds(3.1);
+    EXPECT_EQ(engine.activeSceneIndex(), game::kMainMenuScene);
+    EXPECT_EQ(game::ImageFillControllernew::instance(), bar);
+    EXPECT_TRUE(bar->entity().activeSelf());
+
+    engine.loadScene(game::kBootScene);  // a later scene brings another bar
+    frames(2);
+    EXPECT_EQ(game::ImageFillControllernew::instance(), bar);
+    int bars = 0;
+    for (engine::Entity* e : engine.entities()) {
+        bars += e->name() == "LoadingBar" ? 1 : 0;
+    }
+    EXPECT_EQ(bars, 1);
+    seconds(2.0);
+    EXPECT_EQ(log.count("SHOW OPEN"), 1);
 }
 
 TEST_F(BootFlowTest, BootAsksForAnInterstitialWhenItShows) {
