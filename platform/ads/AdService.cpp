@@ -116,6 +116,7 @@ void AdService::frameEnd(engine::Engine& engine) {
     advanceLoads(seconds);
     advanceFullScreen(seconds);
     advanceLoadingOverlay(seconds);
+    view_.sync(engine, *this);
 }
 
 void AdService::beginFullScreen(FullScreenKind kind) {

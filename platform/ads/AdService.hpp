@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineModule.hpp"
 #include "platform/ads/AdTypes.hpp"
+#include "platform/ads/AdView.hpp"
 
 namespace platform::ads {
 
@@ -78,6 +79,7 @@ private:
     bool interstitialAfterLoading_ = false;
     double loadingElapsed_ = 0.0;
     std::function<void()> loadingEndAction_;
+    AdView view_;
 };
 
 }  // namespace platform::ads

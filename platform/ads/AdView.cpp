@@ -1,0 +1,151 @@
+#include "platform/ads/AdView.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "platform/ads/AdService.hpp"
+
+namespace platform::ads {
+namespace {
+
+constexpr int kCanvasOrder = 100;
+constexpr engine::Color kShade{0.02f, 0.02f, 0.05f, 0.92f};
+constexpr engine::Color kHouseAdvert{0.16f, 0.45f, 0.85f, 1.0f};
+constexpr engine::Color kBarFill{1.0f, 0.8f, 0.2f, 1.0f};
+
+glm::vec2 anchorOf(AdPosition position) {
+    switch (position) {
+        case AdPosition::Top:
+            return {0.5f, 1.0f};
+        case AdPosition::Bottom:
+            return {0.5f, 0.0f};
+        case AdPosition::TopLeft:
+            return {0.0f, 1.0f};
+        case AdPosition::TopRight:
+            return {1.0f, 1.0f};
+        case AdPosition::BottomLeft:
+            return {0.0f, 0.0f};
+        case AdPosition::BottomRight:
+            return {1.0f, 0.0f};
+        case AdPosition::Center:
+            return {0.5f, 0.5f};
+    }
+    return {0.5f, 0.5f};
+}
+
+glm::vec2 sizeOf(BannerSize size) {
+    switch (size) {
+        case BannerSize::Standard:
+            return {640.0f, 100.0f};
+        case BannerSize::Large:
+            return {640.0f, 200.0f};
+        case BannerSize::MediumRectangle:
+            return {300.0f, 250.0f};
+    }
+    return {640.0f, 100.0f};
+}
+
+engine::Entity& element(engine::Engine& engine, const char* name, engine::Entity& parent,
+                        glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size) {
+    auto& entity = engine.createEntity(name, &parent);
+    auto& rect = entity.addComponent<engine::RectTransform>();
+    rect.setAnchorMin(anchorMin);
+    rect.setAnchorMax(anchorMax);
+    rect.setPivot((anchorMin + anchorMax) * 0.5f);
+    rect.setSizeDelta(size);
+    return entity;
+}
+
+engine::Text& label(engine::Engine& engine, const char* name, engine::Entity& parent,
+                    const std::string& text, glm::vec2 position, int fontSize) {
+    auto& entity = element(engine, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {800.0f, 80.0f});
+    entity.getComponent<engine::RectTransform>()->setAnchoredPosition(position);
+    auto& shown = entity.addComponent<engine::Text>(text);
+    shown.setFontSize(fontSize);
+    shown.setAlignment(engine::TextAlignment::MiddleCenter);
+    return shown;
+}
+
+void place(engine::Entity& entity, AdPosition position, glm::vec2 size) {
+    auto* rect = entity.getComponent<engine::RectTransform>();
+    const glm::vec2 anchor = anchorOf(position);
+    rect->setAnchorMin(anchor);
+    rect->setAnchorMax(anchor);
+    rect->setPivot(anchor);
+    rect->setSizeDelta(size);
+}
+
+}  // namespace
+
+void AdView::build(engine::Engine& engine, AdService& service) {
+    auto& canvas = engine.createEntity("AdCanvas");
+    canvas.addComponent<engine::Canvas>().setSortOrder(kCanvasOrder);
+    engine.keepAcrossLoads(canvas);
+    canvas_ = &canvas;
+
+    auto& banner = element(engine, "Banner", canvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {640, 100});
+    banner.addComponent<engine::Image>().setColor(kHouseAdvert);
+    label(engine, "Text", banner, "Rushline: drive the endless highway", {0, 0}, 28);
+    banner_ = &banner;
+
+    auto& loading = element(engine, "Loading", canvas, {0, 0}, {1, 1}, {0, 0});
+    loading.addComponent<engine::Image>().setColor(kShade);
+    label(engine, "Text", loading, "Loading...", {0, 160}, 40);
+    auto& bar = element(engine, "Bar", loading, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 20});
+    auto& fill = element(engine, "Fill", bar, {0, 0}, {1, 1}, {0, 0});
+    auto& fillImage = fill.addComponent<engine::Image>();
+    fillImage.setColor(kBarFill);
+    fillImage.setType(engine::Image::Type::Filled);
+    loading_ = &loading;
+    loadingFill_ = &fillImage;
+
+    auto& rectangle =
+        element(engine, "Rectangle", canvas, {1, 1}, {1, 1}, sizeOf(BannerSize::MediumRectangle));
+    rectangle.addComponent<engine::Image>().setColor(kHouseAdvert);
+    label(engine, "Text", rectangle, "Rushline garage: new rims", {0, 0}, 24);
+    rectangle_ = &rectangle;
+
+    auto& full = element(engine, "FullScreen", canvas, {0, 0}, {1, 1}, {0, 0});
+    full.addComponent<engine::Image>().setColor(kShade);
+    fullScreenTitle_ = &label(engine, "Title", full, "Advert", {0, 120}, 64);
+    countdown_ = &label(engine, "Countdown", full, "", {0, 20}, 36);
+    auto& close = element(engine, "Close", full, {1, 1}, {1, 1}, {160, 70});
+    close.addComponent<engine::Image>().setColor(kHouseAdvert);
+    close.addComponent<engine::Button>().addListener([&service] { service.closeFullScreen(); });
+    label(engine, "Text", close, "Close", {0, 0}, 28);
+    fullScreen_ = &full;
+}
+
+void AdView::sync(engine::Engine& engine, AdService& service) {
+    if (!canvas_.alive()) {
+        build(engine, service);
+    }
+    const FullScreenKind kind = service.fullScreen();
+    fullScreen_->setActive(kind != FullScreenKind::None);
+    if (kind != FullScreenKind::None) {
+        fullScreenTitle_->setText(kind == FullScreenKind::Rewarded ? "Rewarded advert" : "Advert");
+        const double left = service.settings().rewardedWatchSeconds - service.fullScreenElapsed();
+        countdown_->setText(
+            kind == FullScreenKind::Rewarded
+                ? "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.0))))
+                : "");
+    }
+    banner_->setActive(service.banner().has_value());
+    if (service.banner()) {
+        place(*banner_.get(), *service.banner(), sizeOf(service.bannerSize()));
+    }
+    rectangle_->setActive(service.rectangle().has_value());
+    if (service.rectangle()) {
+        place(*rectangle_.get(), *service.rectangle(), sizeOf(BannerSize::MediumRectangle));
+    }
+    loading_->setActive(service.loadingOverlayShown());
+    loadingFill_->setFillAmount(service.loadingProgress());
+}
+
+}  // namespace platform::ads
