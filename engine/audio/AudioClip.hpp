@@ -20,7 +20,9 @@ public:
     /// A silent clip `seconds` long; a negative or non-finite length counts as 0.
     [[nodiscard]] static std::shared_ptr<const AudioClip> silent(std::string name, double seconds);
 
+    /// The name it was made with, for logs.
     [[nodiscard]] const std::string& name() const { return name_; }
+    /// Samples per second.
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
     /// Empty for a silent clip.
     [[nodiscard]] const std::vector<float>& samples() const { return samples_; }

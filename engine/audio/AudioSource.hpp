@@ -25,17 +25,22 @@ public:
         bool loop = false;
     };
 
+    /// The clip `play` plays; may be null.
     [[nodiscard]] const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     /// Changing the clip stops it.
     void setClip(std::shared_ptr<const AudioClip> clip);
+    /// The source's own volume, 0 to 1.
     [[nodiscard]] float volume() const { return volume_; }
     /// Clamped to 0..1; not a number counts as 0.
     void setVolume(float volume);
+    /// Playback speed; 1 plays the clip as recorded.
     [[nodiscard]] float pitch() const { return pitch_; }
     /// Playback speed, clamped to 0..3 (0 holds the sound in place).
     void setPitch(float pitch);
+    /// The clip starts over when it ends, instead of stopping.
     [[nodiscard]] bool loop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
+    /// The clip plays each time the source is enabled.
     [[nodiscard]] bool playOnAwake() const { return playOnAwake_; }
     void setPlayOnAwake(bool play) { playOnAwake_ = play; }
 
@@ -58,9 +63,11 @@ public:
     /// Moves within the clip, clamped to its length.
     void setTime(double seconds);
 
+    /// Whether the listener's pause leaves this source playing.
     [[nodiscard]] bool ignoreListenerPause() const { return ignoreListenerPause_; }
     /// Keeps playing while the listener is paused (music and sounds of a pause screen).
     void setIgnoreListenerPause(bool ignore) { ignoreListenerPause_ = ignore; }
+    /// Whether the listener's volume leaves this source as loud as its own volume.
     [[nodiscard]] bool ignoreListenerVolume() const { return ignoreListenerVolume_; }
     void setIgnoreListenerVolume(bool ignore) { ignoreListenerVolume_ = ignore; }
 

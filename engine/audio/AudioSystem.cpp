@@ -11,39 +11,33 @@
 namespace engine {
 namespace {
 
-/// The clip's sample at a fractional position, linearly interpolated; 0 past the end of a clip
-/// that does not loop.
-float sampleAt(const std::vector<float>& samples, bool loop, double position) {
-    const auto count = static_cast<double>(samples.size());
-    if (loop) {
-        position = std::fmod(position, count);
-    } else if (position >= count) {
-        return 0.0f;
-    }
-    const auto index = static_cast<std::size_t>(position);
-    const auto fraction = static_cast<float>(position - static_cast<double>(index));
-    const std::size_t next = index + 1;
-    const float after = next < samples.size() ? samples[next] : (loop ? samples[0] : 0.0f);
-    return samples[index] + (after - samples[index]) * fraction;
-}
-
 void mixVoice(const AudioSystem::PlayingVoice& voice, std::span<float> out, int channels,
               int sampleRate) {
     const std::vector<float>& samples = voice.clip->samples();
     if (samples.empty() || voice.gain <= 0.0f || voice.pitch <= 0.0f) {
         return;
     }
+    const auto count = static_cast<double>(samples.size());
     const double clipRate = voice.clip->sampleRate();
     const double step = voice.pitch * clipRate / sampleRate;
+    const auto stride = static_cast<std::size_t>(channels);
     double position = voice.time * clipRate;
-    const std::size_t frames = out.size() / static_cast<std::size_t>(channels);
-    for (std::size_t frame = 0; frame < frames; ++frame, position += step) {
-        if (!voice.loop && position >= static_cast<double>(samples.size())) {
-            return;
+    for (std::size_t frame = 0; frame < out.size() / stride; ++frame, position += step) {
+        if (position >= count) {
+            if (!voice.loop) {
+                return;
+            }
+            position = std::fmod(position, count);
         }
-        const float value = sampleAt(samples, voice.loop, position) * voice.gain;
-        for (int c = 0; c < channels; ++c) {
-            out[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] += value;
+        // Linear interpolation towards the next sample: the first one again in a loop, silence
+        // after the last one otherwise.
+        const auto index = static_cast<std::size_t>(position);
+        const auto fraction = static_cast<float>(position - static_cast<double>(index));
+        const float next =
+            index + 1 < samples.size() ? samples[index + 1] : (voice.loop ? samples[0] : 0.0f);
+        const float value = (samples[index] + (next - samples[index]) * fraction) * voice.gain;
+        for (std::size_t c = 0; c < stride; ++c) {
+            out[frame * stride + c] += value;
         }
     }
 }

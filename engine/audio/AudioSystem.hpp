@@ -35,11 +35,13 @@ public:
         bool loop = false;
     };
 
+    /// The audio of `engine`, whose real clock drives playback.
     explicit AudioSystem(Engine& engine);
 
     /// Paused sources hold their place; those that ignore the listener pause play on.
     [[nodiscard]] bool listenerPaused() const { return listenerPaused_; }
     void setListenerPaused(bool paused) { listenerPaused_ = paused; }
+    /// Scales every source that does not ignore it, 0 to 1.
     [[nodiscard]] float listenerVolume() const { return listenerVolume_; }
     /// Clamped to 0..1; not a number counts as 0.
     void setListenerVolume(float volume);

@@ -28,6 +28,7 @@ public:
         std::shared_ptr<Texture> texture;
         std::string error;
 
+        /// A texture was decoded.
         [[nodiscard]] bool ok() const { return texture != nullptr; }
     };
 
@@ -36,12 +37,15 @@ public:
         std::vector<std::uint8_t> bytes;
         std::string error;
 
+        /// The bytes hold a PNG.
         [[nodiscard]] bool ok() const { return error.empty(); }
     };
 
+    /// A codec with the default limits, or with `limits`.
     PngCodec() = default;
     explicit PngCodec(Limits limits) : limits_(limits) {}
 
+    /// What decode accepts.
     [[nodiscard]] const Limits& limits() const { return limits_; }
 
     /// Decodes any PNG colour type and depth to RGBA8, naming the texture `name`.

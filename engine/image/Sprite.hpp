@@ -28,8 +28,11 @@ public:
     Sprite(std::shared_ptr<const Texture> texture, PixelRect rect,
            glm::vec2 pivot = glm::vec2(0.5f));
 
+    /// The texture cut from; may be null.
     [[nodiscard]] const std::shared_ptr<const Texture>& texture() const { return texture_; }
+    /// The part of the texture shown, inside the texture.
     [[nodiscard]] const PixelRect& rect() const { return rect_; }
+    /// The point (0 to 1 across the rectangle) the sprite is placed and turned by.
     [[nodiscard]] glm::vec2 pivot() const { return pivot_; }
 
 private:

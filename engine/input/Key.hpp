@@ -79,6 +79,7 @@ enum class Key {
     Count  ///< the number of keys, not a key
 };
 
+/// How many keys there are.
 inline constexpr int kKeyCount = static_cast<int>(Key::Count);
 
 /// The key with this name ("escape", "left shift", "a", "7", "f11"), or nothing for an unknown

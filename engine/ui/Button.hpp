@@ -16,6 +16,7 @@ public:
     /// How the button should look this frame.
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
+    /// Only an interactable button takes presses and clicks from the pointer and automation.
     [[nodiscard]] bool interactable() const { return interactable_; }
     void setInteractable(bool interactable) { interactable_ = interactable; }
 
@@ -28,7 +29,9 @@ public:
     int addListener(const Object& owner, std::function<void()> listener) {
         return clicked_.subscribe(owner, std::move(listener));
     }
+    /// Removes the listener `addListener` returned this id for.
     void removeListener(int id) { clicked_.unsubscribe(id); }
+    /// Removes every listener.
     void removeAllListeners() { clicked_.clear(); }
     /// Runs every listener, in the order they were added.
     void click() { clicked_.raise(); }

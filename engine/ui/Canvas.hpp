@@ -14,6 +14,7 @@ class Canvas : public Component {
 public:
     static constexpr glm::vec2 kDefaultReferenceResolution{1280.0f, 720.0f};
 
+    /// The screen size the layout was made for, in canvas units.
     [[nodiscard]] glm::vec2 referenceResolution() const { return referenceResolution_; }
     /// Sizes below one unit are refused with a log line.
     void setReferenceResolution(glm::vec2 resolution);
@@ -21,6 +22,7 @@ public:
     [[nodiscard]] float matchWidthOrHeight() const { return matchWidthOrHeight_; }
     /// Clamped to 0..1.
     void setMatchWidthOrHeight(float match);
+    /// Canvases with a higher sort order draw above and take presses first.
     [[nodiscard]] int sortOrder() const { return sortOrder_; }
     void setSortOrder(int order) { sortOrder_ = order; }
 

@@ -9,6 +9,7 @@ namespace engine {
 /// drawn and hit only on an entity with a RectTransform, or on the canvas itself.
 class Graphic : public Component {
 public:
+    /// The tint drawn with; white shows a sprite as it is.
     [[nodiscard]] const Color& color() const { return color_; }
     void setColor(const Color& color) { color_ = color; }
     /// Pointer presses land on the topmost raycast target under the pointer.

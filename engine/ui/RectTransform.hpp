@@ -23,13 +23,17 @@ public:
         /// The rectangle in its own space; the origin of that space is the pivot.
         UiRect local;
 
+        /// The local rectangle in canvas units.
         [[nodiscard]] UiRect canvasRect() const;
     };
 
+    /// The lower-left anchor, as a fraction of the parent's rectangle.
     [[nodiscard]] glm::vec2 anchorMin() const { return anchorMin_; }
     void setAnchorMin(glm::vec2 anchor) { anchorMin_ = anchor; }
+    /// The upper-right anchor, as a fraction of the parent's rectangle.
     [[nodiscard]] glm::vec2 anchorMax() const { return anchorMax_; }
     void setAnchorMax(glm::vec2 anchor) { anchorMax_ = anchor; }
+    /// The point of the rectangle (as a fraction of it) that is placed and scaled about.
     [[nodiscard]] glm::vec2 pivot() const { return pivot_; }
     void setPivot(glm::vec2 pivot) { pivot_ = pivot; }
     /// The pivot's offset from the anchor point, in canvas units.

@@ -9,7 +9,9 @@ struct UiRect {
     glm::vec2 min{0.0f};
     glm::vec2 size{0.0f};
 
+    /// The upper-right corner.
     [[nodiscard]] glm::vec2 max() const { return min + size; }
+    /// The middle.
     [[nodiscard]] glm::vec2 center() const { return min + size * 0.5f; }
     /// Inside, the lower and left edges included and the upper and right ones not, so two
     /// rectangles that share an edge never both hold a point on it.

@@ -82,12 +82,14 @@ void UiSystem::pollInput(Engine& engine) {
         }
         return;
     }
-    updateHover(input->mousePosition());
-    updatePress(*input);
+    // One list serves the whole pointer update: nothing changes the UI until a click runs.
+    const std::vector<DrawItem> items = drawList();
+    updateHover(items, input->mousePosition());
+    updatePress(items, *input);
 }
 
-void UiSystem::updateHover(glm::vec2 pointer) {
-    Button* over = buttonAt(pointer);
+void UiSystem::updateHover(const std::vector<DrawItem>& items, glm::vec2 pointer) {
+    Button* over = buttonOver(items, pointer);
     Button* before = hovered_.get();
     if (over == before) {
         return;
@@ -101,10 +103,10 @@ void UiSystem::updateHover(glm::vec2 pointer) {
     hovered_ = over;
 }
 
-void UiSystem::updatePress(const Input& input) {
+void UiSystem::updatePress(const std::vector<DrawItem>& items, const Input& input) {
     const Touch* touch = input.findTouch(0);
     if (touch && touch->phase == TouchPhase::Began) {
-        Button* target = buttonAt(touch->position);
+        Button* target = buttonOver(items, touch->position);
         pressed_ = target && canClick(*target) ? target : nullptr;
         if (pressed_) {
             pressed_->pointerDown_ = true;
@@ -121,7 +123,7 @@ void UiSystem::updatePress(const Input& input) {
     }
     pressed->pointerDown_ = false;
     // Touch 0 gone without an Ended phase seen here drops the press without a click.
-    if (touch && buttonAt(touch->position) == pressed && canClick(*pressed)) {
+    if (touch && buttonOver(items, touch->position) == pressed && canClick(*pressed)) {
         pressed->click();
     }
 }
@@ -168,7 +170,14 @@ void UiSystem::collect(Entity& entity, Canvas& canvas, const RectTransform::Layo
 }
 
 Entity* UiSystem::hitTest(glm::vec2 screenPoint) const {
-    const std::vector<DrawItem> items = drawList();
+    return topmostTarget(drawList(), screenPoint);
+}
+
+Button* UiSystem::buttonAt(glm::vec2 screenPoint) const {
+    return buttonOver(drawList(), screenPoint);
+}
+
+Entity* UiSystem::topmostTarget(const std::vector<DrawItem>& items, glm::vec2 screenPoint) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const Graphic* graphic = it->entity->getComponent<Graphic>();
         if (graphic && graphic->raycastTarget() && it->screenRect.contains(screenPoint)) {
@@ -178,8 +187,8 @@ Entity* UiSystem::hitTest(glm::vec2 screenPoint) const {
     return nullptr;
 }
 
-Button* UiSystem::buttonAt(glm::vec2 screenPoint) const {
-    Entity* hit = hitTest(screenPoint);
+Button* UiSystem::buttonOver(const std::vector<DrawItem>& items, glm::vec2 screenPoint) {
+    Entity* hit = topmostTarget(items, screenPoint);
     return hit ? hit->getComponentInParent<Button>() : nullptr;
 }
 

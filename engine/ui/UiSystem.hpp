@@ -43,6 +43,7 @@ public:
     /// What `clickAt` did.
     enum class ClickResult { Clicked, NotActive, NotAButton, NotInteractable };
 
+    /// The UI of `engine`, which must be the engine the module is added to.
     explicit UiSystem(Engine& engine) : engine_(engine) {}
 
     void pollInput(Engine& engine) override;
@@ -71,8 +72,12 @@ public:
 private:
     void collect(Entity& entity, Canvas& canvas, const RectTransform::Layout& parent, float scale,
                  std::vector<DrawItem>& items) const;
-    void updateHover(glm::vec2 pointer);
-    void updatePress(const Input& input);
+    [[nodiscard]] static Entity* topmostTarget(const std::vector<DrawItem>& items,
+                                               glm::vec2 screenPoint);
+    [[nodiscard]] static Button* buttonOver(const std::vector<DrawItem>& items,
+                                            glm::vec2 screenPoint);
+    void updateHover(const std::vector<DrawItem>& items, glm::vec2 pointer);
+    void updatePress(const std::vector<DrawItem>& items, const Input& input);
 
     Engine& engine_;
     Ref<Button> hovered_;
