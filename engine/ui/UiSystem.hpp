@@ -21,7 +21,8 @@ class Entity;
 
 /// The UI in the frame: turns the pointer (touch 0 of the Input module) into presses, hovers and
 /// clicks, hit-tests the screen, and lists what a renderer draws and what automation inspects.
-/// It reads Input in pollInput, so it must be added after the Input module.
+/// It reads Input in pollInput, so it must be added after the Input module; click listeners run
+/// there too, before the frame's fixed steps and updates.
 class UiSystem : public EngineModule {
 public:
     /// One element to draw: its entity, its canvas and its final rectangle in screen pixels.
