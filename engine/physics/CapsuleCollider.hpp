@@ -9,14 +9,18 @@ namespace engine {
 /// A capsule collider: a centre, a radius and a full height (caps included) along one local axis.
 class CapsuleCollider : public Collider {
 public:
+    /// The local axis the capsule's height runs along.
     enum class Direction { X, Y, Z };
 
+    /// Metres before the entity's scale.
     [[nodiscard]] float radius() const { return radius_; }
     /// A negative or non-finite value logs a line and keeps the old one.
     void setRadius(float radius);
+    /// Metres from cap to cap before the entity's scale.
     [[nodiscard]] float height() const { return height_; }
     /// A negative or non-finite value logs a line and keeps the old one.
     void setHeight(float height);
+    /// Y by default.
     [[nodiscard]] Direction direction() const { return direction_; }
     void setDirection(Direction direction);
 

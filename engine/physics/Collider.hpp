@@ -22,6 +22,7 @@ class Collider : public Behaviour {
 public:
     ~Collider() override;
 
+    /// A trigger reports overlaps (onTriggerEnter) and lets bodies pass through.
     [[nodiscard]] bool isTrigger() const { return trigger_; }
     void setTrigger(bool trigger);
     /// The shape's centre in the entity's local space.
@@ -37,7 +38,6 @@ protected:
     void onDisable() override;
     /// Subclasses call this when their dimensions change, so the world rebuilds the shape.
     void shapeChanged();
-    [[nodiscard]] Physics* physics() const { return physics_; }
     /// A size from a setter: a negative or non-finite value logs a line and keeps `current`.
     [[nodiscard]] float acceptSize(float value, float current, const char* what) const;
 

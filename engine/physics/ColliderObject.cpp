@@ -37,18 +37,17 @@ ColliderObject::~ColliderObject() {
     world_.removeCollisionObject(object_.get());
 }
 
-bool ColliderObject::followEntity() {
+void ColliderObject::followEntity() {
     const Transform& transform = collider_.transform();
     const glm::vec3 position = transform.position();
     const glm::quat rotation = transform.rotation();
     if (position == position_ && rotation == rotation_) {
-        return false;
+        return;
     }
     position_ = position;
     rotation_ = rotation;
     object_->setWorldTransform(toBullet(position, rotation));
     world_.updateSingleAabb(object_.get());
-    return true;
 }
 
 }  // namespace engine

@@ -27,8 +27,8 @@ public:
     ColliderObject(const ColliderObject&) = delete;
     ColliderObject& operator=(const ColliderObject&) = delete;
 
-    /// Moves the object to its entity's pose when that changed; true when it moved.
-    bool followEntity();
+    /// Moves the object to its entity's pose when that changed.
+    void followEntity();
     /// The body a trigger follows changed (or went away).
     void setBody(RigidBody* body) { shape_.link().body = body; }
 

@@ -43,8 +43,10 @@ public:
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
+    /// One physics step of the fixed delta, then the notices of the contacts it made.
     void fixedStep(Engine& engine) override;
 
+    /// Metres per second squared, straight down.
     [[nodiscard]] static glm::vec3 gravity() { return {0.0f, -9.81f, 0.0f}; }
 
     /// The nearest collider on a layer of `layerMask` that the ray meets within `maxDistance`.
@@ -59,7 +61,8 @@ public:
     [[nodiscard]] std::vector<RaycastHit> raycastAll(
         const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kMaxRayDistance,
         std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
-    /// The colliders that overlap a sphere, each once.
+    /// The colliders that overlap a sphere, each once. A negative or non-finite size logs a line
+    /// and finds nothing; so does the box overlap below.
     [[nodiscard]] std::vector<Collider*> overlapSphere(
         const glm::vec3& center, float radius, std::uint32_t layerMask = kAllLayers,
         QueryTriggers triggers = QueryTriggers::Ignore);

@@ -7,6 +7,7 @@ namespace engine {
 /// A sphere collider: a centre and a radius, scaled by the entity's largest scale.
 class SphereCollider : public Collider {
 public:
+    /// Metres before the entity's scale.
     [[nodiscard]] float radius() const { return radius_; }
     /// A negative or non-finite radius logs a line and keeps the old one.
     void setRadius(float radius);

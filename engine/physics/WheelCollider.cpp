@@ -133,73 +133,87 @@ void WheelCollider::simulate(Physics& physics, RigidBody& body, float dt) {
     const glm::vec3 groundVelocity =
         ground->rigidBody ? ground->rigidBody->pointVelocity(ground->point) : glm::vec3(0.0f);
     const glm::vec3 slipVelocity = body.pointVelocity(ground->point) - groundVelocity;
-    const auto wheels = static_cast<float>(std::max(1, body.wheelCount()));
-    const float massShare = body.mass() / wheels;
+    const float load = suspensionLoad(body, up, glm::dot(slipVelocity, -up));
 
-    // The share of the weight preloads the spring, so the body rests at the target position
-    // whatever the spring rate; the spring and damper then act about that rest.
-    const float upright = std::max(0.0f, up.y);
-    const float weight =
-        body.useGravity() ? massShare * glm::length(Physics::gravity()) * upright : 0.0f;
-    const float targetLength = suspensionDistance_ * (1.0f - targetPosition_);
-    const float closingSpeed = glm::dot(slipVelocity, -up);
-    const float load = std::max(
-        0.0f, weight + spring_ * (targetLength - suspensionLength_) + damper_ * closingSpeed);
-
-    const glm::vec3 normal = ground->normal;
     const glm::quat steer = glm::angleAxis(glm::radians(steerAngle_), up);
-    glm::vec3 forward = steer * (bodyRotation * glm::vec3(0, 0, 1));
-    forward -= normal * glm::dot(forward, normal);
-    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0.0f);
-    const glm::vec3 right = glm::cross(normal, forward);
-    const float rollingSpeed = glm::dot(slipVelocity, forward);
-    const float sideSpeed = glm::dot(slipVelocity, right);
-
-    // The motor drives; the brake holds against motion and motor up to its torque, and never
-    // pushes past standstill. Sideways the tyre tries to cancel the slide within this step. Each
-    // wheel asks for its share of what would stop the motion at its contact, counting the turn
-    // that a push below the centre of mass causes: asking for more makes the body rock.
-    const float radius = std::max(radius_, kMinRadius);
-    const float drive = motorTorque_ / radius;
-    const float brakeLimit = brakeTorque_ / radius;
-    const float stopForce =
-        -rollingSpeed / body.impulseDenominator(ground->point, forward) / wheels / dt;
-    const float longitudinalWanted = drive + std::clamp(stopForce - drive, -brakeLimit, brakeLimit);
-    const float lateralWanted =
-        -sideSpeed / body.impulseDenominator(ground->point, right) / wheels / dt;
-
-    // Each direction within its own grip, then both within the friction ellipse.
-    const float forwardLimit = forwardFriction_ * load;
-    const float sideLimit = sidewaysFriction_ * load;
-    float longitudinal = std::clamp(longitudinalWanted, -forwardLimit, forwardLimit);
-    float lateral = std::clamp(lateralWanted, -sideLimit, sideLimit);
-    const float forwardUse = forwardLimit > 0.0f ? longitudinal / forwardLimit : 0.0f;
-    const float sideUse = sideLimit > 0.0f ? lateral / sideLimit : 0.0f;
-    const float use = std::sqrt(forwardUse * forwardUse + sideUse * sideUse);
-    if (use > 1.0f) {
-        longitudinal /= use;
-        lateral /= use;
-    }
-
-    const glm::vec3 force = normal * load + forward * longitudinal + right * lateral;
+    const ContactFrame frame =
+        contactFrame(ground->normal, steer * (bodyRotation * glm::vec3(0, 0, 1)));
+    const TyreForce tyre = tyreForce(body, ground->point, frame, slipVelocity, load, dt);
+    const glm::vec3 force =
+        frame.normal * load + frame.forward * tyre.longitudinal + frame.right * tyre.lateral;
     // Holding a car up must not keep it awake; the motor wakes it (Physics::simulateWheels).
     body.applySupportForce(force, ground->point);
     if (ground->rigidBody && ground->rigidBody->inWorld() && !ground->rigidBody->isKinematic()) {
         ground->rigidBody->applySupportForce(-force, ground->point);
     }
 
-    const float lost = std::abs(longitudinalWanted) - std::abs(longitudinal);
-    const float forwardSlip =
-        forwardLimit > 0.0f ? std::clamp(lost / forwardLimit, 0.0f, 1.0f) : 0.0f;
+    const float rollingSpeed = glm::dot(slipVelocity, frame.forward);
     hit_.point = ground->point;
-    hit_.normal = normal;
+    hit_.normal = frame.normal;
     hit_.force = load;
-    hit_.forwardSlip = longitudinalWanted < 0.0f ? -forwardSlip : forwardSlip;
-    hit_.sidewaysSlip = sideSpeed / std::max(std::abs(rollingSpeed), kMinSlipSpeed);
+    hit_.forwardSlip = tyre.forwardSlip;
+    hit_.sidewaysSlip =
+        glm::dot(slipVelocity, frame.right) / std::max(std::abs(rollingSpeed), kMinSlipSpeed);
     hitCollider_ = ground->collider;
-
-    spinSpeed_ = rollingSpeed / radius;
+    spinSpeed_ = rollingSpeed / std::max(radius_, kMinRadius);
     spinAngle_ = std::fmod(spinAngle_ + spinSpeed_ * dt, kTwoPi);
+}
+
+float WheelCollider::suspensionLoad(const RigidBody& body, const glm::vec3& up,
+                                    float closingSpeed) const {
+    // The wheel's share of the weight preloads the spring, so the body rests at the target
+    // position whatever the spring rate; the spring and damper then act about that rest.
+    const float share = body.mass() / static_cast<float>(std::max(1, body.wheelCount()));
+    const float upright = std::max(0.0f, up.y);
+    const float weight =
+        body.useGravity() ? share * glm::length(Physics::gravity()) * upright : 0.0f;
+    const float targetLength = suspensionDistance_ * (1.0f - targetPosition_);
+    return std::max(0.0f,
+                    weight + spring_ * (targetLength - suspensionLength_) + damper_ * closingSpeed);
+}
+
+WheelCollider::ContactFrame WheelCollider::contactFrame(const glm::vec3& normal,
+                                                        const glm::vec3& heading) {
+    glm::vec3 forward = heading - normal * glm::dot(heading, normal);
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0.0f);
+    return {normal, forward, glm::cross(normal, forward)};
+}
+
+WheelCollider::TyreForce WheelCollider::tyreForce(const RigidBody& body, const glm::vec3& point,
+                                                  const ContactFrame& frame,
+                                                  const glm::vec3& slipVelocity, float load,
+                                                  float dt) const {
+    // The motor drives; the brake holds against motion and motor up to its torque, and never
+    // pushes past standstill. Sideways the tyre tries to cancel the slide within this step. Each
+    // wheel asks for its share of what would stop the motion at its contact, counting the turn
+    // that a push below the centre of mass causes: asking for more makes the body rock.
+    const auto wheels = static_cast<float>(std::max(1, body.wheelCount()));
+    const float radius = std::max(radius_, kMinRadius);
+    const float drive = motorTorque_ / radius;
+    const float brakeLimit = brakeTorque_ / radius;
+    const float stopForce = -glm::dot(slipVelocity, frame.forward) /
+                            body.impulseDenominator(point, frame.forward) / wheels / dt;
+    const float wantedAlong = drive + std::clamp(stopForce - drive, -brakeLimit, brakeLimit);
+    const float wantedAcross = -glm::dot(slipVelocity, frame.right) /
+                               body.impulseDenominator(point, frame.right) / wheels / dt;
+
+    // Each direction within its own grip, then both within the friction ellipse.
+    const float forwardLimit = forwardFriction_ * load;
+    const float sideLimit = sidewaysFriction_ * load;
+    TyreForce tyre;
+    tyre.longitudinal = std::clamp(wantedAlong, -forwardLimit, forwardLimit);
+    tyre.lateral = std::clamp(wantedAcross, -sideLimit, sideLimit);
+    const float forwardUse = forwardLimit > 0.0f ? tyre.longitudinal / forwardLimit : 0.0f;
+    const float sideUse = sideLimit > 0.0f ? tyre.lateral / sideLimit : 0.0f;
+    const float use = std::sqrt(forwardUse * forwardUse + sideUse * sideUse);
+    if (use > 1.0f) {
+        tyre.longitudinal /= use;
+        tyre.lateral /= use;
+    }
+    const float lost = std::abs(wantedAlong) - std::abs(tyre.longitudinal);
+    const float slip = forwardLimit > 0.0f ? std::clamp(lost / forwardLimit, 0.0f, 1.0f) : 0.0f;
+    tyre.forwardSlip = wantedAlong < 0.0f ? -slip : slip;
+    return tyre;
 }
 
 void WheelCollider::leaveGround() {

@@ -95,8 +95,28 @@ private:
     [[nodiscard]] float volume(const glm::vec3& scale) const override;
     [[nodiscard]] bool hasVolume() const override { return false; }
 
+    /// The ground's normal and the wheel's rolling and sideways directions along the ground.
+    struct ContactFrame {
+        glm::vec3 normal{0.0f};
+        glm::vec3 forward{0.0f};
+        glm::vec3 right{0.0f};
+    };
+    /// The tyre's forces along and across its rolling direction, in newtons.
+    struct TyreForce {
+        float longitudinal = 0.0f;
+        float lateral = 0.0f;
+        float forwardSlip = 0.0f;
+    };
+
     /// One fixed step of suspension and tyre forces on `body`.
     void simulate(Physics& physics, RigidBody& body, float dt);
+    [[nodiscard]] float suspensionLoad(const RigidBody& body, const glm::vec3& up,
+                                       float closingSpeed) const;
+    [[nodiscard]] static ContactFrame contactFrame(const glm::vec3& normal,
+                                                   const glm::vec3& heading);
+    [[nodiscard]] TyreForce tyreForce(const RigidBody& body, const glm::vec3& point,
+                                      const ContactFrame& frame, const glm::vec3& slipVelocity,
+                                      float load, float dt) const;
     void leaveGround();
     void spinFreely(float dt);
 

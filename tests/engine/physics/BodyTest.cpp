@@ -125,6 +125,31 @@ TEST_F(BodyTest, CentreOfMassAndPointVelocity) {
     EXPECT_NEAR(glm::distance(body.transform().position(), body.worldCenterOfMass()), 0.25f, 1e-3f);
 }
 
+TEST_F(BodyTest, ChangedCollidersRebuildTheBodysShape) {
+    auto& floor = ground();
+    auto& floorListener = floor.entity().addComponent<Listener>();
+    auto& body = box("Crate", {0.0f, 0.5f, 0.0f});
+    auto& collider = *body.entity().getComponent<engine::BoxCollider>();
+    collider.setSize({1.0f, 2.0f, 1.0f});
+    steps(100);
+    EXPECT_NEAR(body.transform().position().y, 1.0f, 0.02f) << "rests on its taller box";
+
+    auto& lid = engine.createEntity("Lid", &body.entity());
+    lid.transform().setLocalPosition({0.0f, 3.0f, 0.0f});
+    auto& lidBox = lid.addComponent<engine::BoxCollider>();
+    const auto hit = physics.raycast({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, &lidBox);
+    EXPECT_EQ(hit->rigidBody, &body) << "a child's collider moves with the body";
+
+    collider.setTrigger(true);
+    lidBox.setEnabled(false);
+    steps(50);
+    EXPECT_LT(body.transform().position().y, 0.0f) << "a trigger does not stand on the floor";
+    ASSERT_EQ(floorListener.triggers.size(), 1u);
+    EXPECT_EQ(floorListener.triggers.front(), &collider);
+}
+
 TEST_F(BodyTest, KinematicBodyMovedByItsTransformPushesADynamicOne) {
     ground();
     auto& pusher = box("Pusher", {-2.0f, 0.5f, 0.0f});
