@@ -119,6 +119,7 @@ TEST_F(ContactTest, NoticesMaySwitchOffMoveAndDestroyWhatTheyTouch) {
         ++hammerNotices;
         collision.collider->setEnabled(false);
         collision.rigidBody->transform().translate({0.0f, 0.0f, 100.0f});
+        collision.rigidBody->setKinematic(true);
         engine.destroy(hammer.entity());
     };
     steps(30);
@@ -127,9 +128,13 @@ TEST_F(ContactTest, NoticesMaySwitchOffMoveAndDestroyWhatTheyTouch) {
     EXPECT_TRUE(targetListener.collisions.empty())
         << "a collider switched off before its turn hears nothing";
     EXPECT_EQ(engine.find("Hammer"), nullptr);
-    EXPECT_GT(target.transform().position().z, 100.0f) << "moved from inside the notice";
+    const glm::vec3 parked = target.transform().position();
+    EXPECT_GT(parked.z, 100.0f) << "moved from inside the notice";
+    steps(10);
+    EXPECT_EQ(target.transform().position(), parked) << "made kinematic inside the notice";
 
     // The world carries on: the target, without a collider, falls through a floor.
+    target.setKinematic(false);
     target.setUseGravity(true);
     ground(target.transform().position().y - 1.0f);
     steps(50);
