@@ -6,7 +6,10 @@
 #include "engine/app/HeadlessRunner.hpp"
 #include "engine/app/PrefsDump.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/audio/AudioLibrary.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/store/StoreModule.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
@@ -24,6 +27,9 @@ void GameSession::addModules() {
     // First, so that every later module and behaviour sees this frame's input.
     input_ = &engine_.addModule(std::make_unique<engine::Input>());
     engine_.addModule(std::make_unique<engine::UiSystem>(engine_));
+    engine_.addModule(std::make_unique<engine::Physics>());
+    engine_.addModule(std::make_unique<engine::AudioLibrary>());
+    engine_.addModule(std::make_unique<engine::AudioSystem>(engine_));
     if (options_.ads != "off") {
         platform::ads::AdSettings ads;
         ads.fill = options_.ads == "fill";
