@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Log.hpp"
@@ -22,6 +23,11 @@ constexpr std::size_t kEnetPacketCap = 2 * net::kMaxPlayerPropertiesMessageBytes
 // Streams arrive at the send rate; a jump is judged over at least one send interval, since ENet
 // may hand over two updates in the same service call.
 constexpr double kMinJumpInterval = 0.05;
+// A quarter millisecond of batching bounds the peer walks to a few thousand a second while
+// adding at most that much to a message's trip.
+constexpr auto kMinPassInterval = std::chrono::microseconds(250);
+// Below this many events a pass, messages come in one by one and are relayed at once.
+constexpr int kBatchingLoad = 4;
 
 std::string addressText(const ENetAddress& address) {
     char ip[64] = {};
@@ -91,30 +97,46 @@ std::uint16_t RelayServer::port() const {
 }
 
 void RelayServer::service(std::uint32_t timeoutMs) {
+    // Every ENet service or flush walks all peer slots, which at thousands of peers costs more
+    // than the messages themselves. So the relay waits on the socket itself, makes one receive
+    // pass and one flush per wake-up, and under load lets a short batch gather between passes.
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    (void)enet_socket_wait(host_->socket, &condition, timeoutMs);
+    const auto sinceLastPass = Clock::now() - lastPass_;
+    if (eventsLastPass_ >= kBatchingLoad && sinceLastPass < kMinPassInterval) {
+        std::this_thread::sleep_for(kMinPassInterval - sinceLastPass);
+    }
+    lastPass_ = Clock::now();
+    eventsLastPass_ = 0;
     ENetEvent event;
-    int result = enet_host_service(host_.get(), &event, timeoutMs);
+    int result = enet_host_service(host_.get(), &event, 0);
     while (result > 0) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                onConnect(event.peer);
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT:
-                onDisconnect(event.peer);
-                break;
-            case ENET_EVENT_TYPE_RECEIVE: {
-                const auto it = peers_.find(connectionOf(event.peer));
-                if (it != peers_.end()) {
-                    onReceive(it->second, {event.packet->data, event.packet->dataLength});
-                }
-                enet_packet_destroy(event.packet);
-                break;
-            }
-            case ENET_EVENT_TYPE_NONE:
-                break;
-        }
+        dispatch(event);
+        ++eventsLastPass_;
         result = enet_host_check_events(host_.get(), &event);
     }
     enet_host_flush(host_.get());
+}
+
+void RelayServer::dispatch(ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            onConnect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            onDisconnect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const auto it = peers_.find(connectionOf(event.peer));
+            if (it != peers_.end()) {
+                onReceive(it->second, {event.packet->data, event.packet->dataLength});
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
 }
 
 void RelayServer::run(const std::atomic<bool>& stopRequested) {

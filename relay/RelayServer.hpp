@@ -18,6 +18,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace relay {
 
@@ -76,6 +77,7 @@ private:
         void operator()(ENetHost* host) const;
     };
 
+    void dispatch(ENetEvent& event);
     void onConnect(ENetPeer* enet);
     void onDisconnect(ENetPeer* enet);
     void onReceive(Peer& peer, std::span<const std::uint8_t> packet);
@@ -114,6 +116,8 @@ private:
     std::uint32_t nextConnection_ = 1;
     std::mt19937 random_{std::random_device{}()};
     RelayCounters counters_;
+    std::chrono::steady_clock::time_point lastPass_;
+    int eventsLastPass_ = 0;
 };
 
 }  // namespace relay

@@ -1,0 +1,440 @@
+// Duel load on loopback: N two-car rooms streaming at 20 Hz per car through the relay, and the
+// same datagrams through a plain UDP echo as the floor. Reports figures; asserts nothing.
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "platform/netplay/protocol/Codec.hpp"
+#include "relay/RelayServer.hpp"
+
+namespace net = platform::netplay;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kCarsPerDuel = 2;
+constexpr auto kSendInterval = 50ms;  // 20 Hz per car
+constexpr int kCarsPerGenerator = 250;
+constexpr auto kWarmUp = 2s;
+
+const Clock::time_point kEpoch = Clock::now();
+
+std::int32_t stampNow() {
+    return static_cast<std::int32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kEpoch).count());
+}
+
+/// User and system CPU seconds a process has used so far.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // Fields after the command name, which sits in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) {
+        fields >> skip;
+    }
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+/// A server run in its own process, as the relay runs in production, so it shares neither the
+/// allocator nor the kernel's file table with the load generators.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::function<void(int portOut)>& serve) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            serve(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        std::uint16_t port = 0;
+        if (read(fds[0], &port, sizeof port) == sizeof port) {
+            port_ = port;
+        }
+        close(fds[0]);
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] std::uint16_t port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+std::atomic<bool> serverStop{false};
+void stopServer(int) {
+    serverStop.store(true);
+}
+
+/// What one run measured.
+struct Result {
+    double serverCpu = 0;
+    double seconds = 0;
+    std::uint64_t sent = 0;
+    std::uint64_t received = 0;
+    std::vector<std::int32_t> latencies;
+};
+
+/// Cars of one generator thread share its clock phase: car i sends at i/K of each interval.
+struct Pacer {
+    std::size_t cars;
+    Clock::time_point start = Clock::now();
+    std::uint64_t done = 0;
+    template <class Send>
+    void sendDue(Send send) {
+        const auto elapsed = Clock::now() - start;
+        const auto due = static_cast<std::uint64_t>(
+            static_cast<double>(elapsed.count()) /
+            static_cast<double>(
+                std::chrono::duration_cast<Clock::duration>(kSendInterval).count()) *
+            static_cast<double>(cars));
+        for (; done < due; ++done) {
+            send(done % cars);
+        }
+    }
+};
+
+struct Window {
+    std::atomic<bool> measuring{false};
+    std::atomic<bool> stop{false};
+};
+
+/// One ENet host playing `cars` duel cars against the relay.
+void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window& window,
+                    Result& result, std::atomic<int>& ready) {
+    std::unique_ptr<ENetHost, void (*)(ENetHost*)> host(
+        enet_host_create(nullptr, cars, net::kChannelCount, 0, 0), enet_host_destroy);
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = port;
+    std::vector<ENetPeer*> peers;
+    std::vector<std::int32_t> actors(cars, 0);
+    for (std::size_t i = 0; i < cars; ++i) {
+        peers.push_back(enet_host_connect(host.get(), &address, net::kChannelCount, 0));
+        peers.back()->data = reinterpret_cast<void*>(i);
+    }
+    const auto sendTo = [&](std::size_t car, const net::Message& m) {
+        const auto bytes = net::encode(m);
+        const bool stream = std::holds_alternative<net::StreamUpdate>(m);
+        const enet_uint32 flags = stream ? 0U : static_cast<enet_uint32>(ENET_PACKET_FLAG_RELIABLE);
+        enet_peer_send(peers[car], stream ? net::kStreamChannel : net::kReliableChannel,
+                       enet_packet_create(bytes.data(), bytes.size(), flags));
+    };
+    std::size_t seated = 0;
+    std::vector<bool> welcomed(cars, false);
+    // An odd car asks for a seat once it is welcomed and its even partner has opened a room.
+    const auto joinWhenReady = [&](std::size_t odd) {
+        if (odd < cars && welcomed[odd] && actors[odd - 1] != 0 && actors[odd] == 0) {
+            sendTo(odd, net::JoinRandomRoom{});
+        }
+    };
+    const auto handle = [&](ENetEvent& event) {
+        const auto car = reinterpret_cast<std::size_t>(event.peer->data);
+        if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            sendTo(car, net::Hello{"rushline", "v1", ""});
+            return;
+        }
+        if (event.type != ENET_EVENT_TYPE_RECEIVE) {
+            return;
+        }
+        const auto decoded = net::decode({event.packet->data, event.packet->dataLength});
+        enet_packet_destroy(event.packet);
+        if (!decoded.message) {
+            return;
+        }
+        if (std::holds_alternative<net::Welcome>(*decoded.message)) {
+            welcomed[car] = true;
+            if (car % 2 == 1) {
+                joinWhenReady(car);
+            } else {
+                sendTo(car,
+                       net::CreateRoom{"g" + std::to_string(generator) + "-" + std::to_string(car),
+                                       2,
+                                       true,
+                                       true,
+                                       {},
+                                       {}});
+            }
+        } else if (const auto* joined = std::get_if<net::RoomJoined>(&*decoded.message)) {
+            actors[car] = joined->localActor;
+            ++seated;
+            sendTo(car, net::Instantiate{
+                            "Car", {joined->localActor * net::kViewIdsPerActor + 1}, {}, {}, {}});
+            if (car % 2 == 0) {
+                joinWhenReady(car + 1);
+            }
+        } else if (const auto* stream = std::get_if<net::StreamEvent>(&*decoded.message)) {
+            if (window.measuring.load(std::memory_order_relaxed)) {
+                ++result.received;
+                result.latencies.push_back(stampNow() - std::get<std::int32_t>(stream->values[3]));
+            }
+        }
+    };
+    const auto pump = [&](std::uint32_t waitMs) {
+        ENetEvent event;
+        if (enet_host_service(host.get(), &event, waitMs) > 0) {
+            handle(event);
+            while (enet_host_check_events(host.get(), &event) > 0) {
+                handle(event);
+            }
+        }
+    };
+    const auto setupDeadline = Clock::now() + 30s;
+    while (seated < cars && Clock::now() < setupDeadline) {
+        pump(1);
+    }
+    ++ready;
+    Pacer pacer{cars};
+    std::vector<std::int32_t> sequence(cars, 0);
+    while (!window.stop.load()) {
+        pacer.sendDue([&](std::size_t car) {
+            if (actors[car] == 0) {
+                return;
+            }
+            if (window.measuring.load(std::memory_order_relaxed)) {
+                ++result.sent;
+            }
+            sendTo(car, net::StreamUpdate{actors[car] * net::kViewIdsPerActor + 1,
+                                          sequence[car]++,
+                                          {net::Vec3{}, net::Quat{}, net::Vec3{}, stampNow()}});
+        });
+        enet_host_flush(host.get());
+        // Sleep on the socket rather than spin, so the generators leave the relay its core.
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        (void)enet_socket_wait(host->socket, &condition, 1);
+        pump(0);
+    }
+}
+
+/// The datagram a car sends through the echo: as long as the relay's stream message.
+std::size_t streamMessageBytes() {
+    return net::encode(net::StreamUpdate{1001, 1, {net::Vec3{}, net::Quat{}, net::Vec3{}, 0}})
+        .size();
+}
+
+void echoGenerator(std::uint16_t port, std::size_t cars, Window& window, Result& result,
+                   std::atomic<int>& ready) {
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int poller = epoll_create1(0);
+    std::vector<int> sockets;
+    for (std::size_t i = 0; i < cars; ++i) {
+        const int s = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        connect(s, reinterpret_cast<sockaddr*>(&server), sizeof server);
+        epoll_event event{EPOLLIN, {.fd = s}};
+        epoll_ctl(poller, EPOLL_CTL_ADD, s, &event);
+        sockets.push_back(s);
+    }
+    ++ready;
+    std::vector<char> datagram(streamMessageBytes(), 0);
+    Pacer pacer{cars};
+    epoll_event events[64];
+    while (!window.stop.load()) {
+        pacer.sendDue([&](std::size_t car) {
+            if (window.measuring.load(std::memory_order_relaxed)) {
+                ++result.sent;
+            }
+            const std::int32_t stamp = stampNow();
+            std::memcpy(datagram.data(), &stamp, sizeof stamp);
+            (void)!send(sockets[car], datagram.data(), datagram.size(), 0);
+        });
+        const int n = epoll_wait(poller, events, 64, 1);
+        for (int i = 0; i < n; ++i) {
+            char in[512];
+            while (recv(events[i].data.fd, in, sizeof in, 0) >= 4) {
+                if (window.measuring.load(std::memory_order_relaxed)) {
+                    std::int32_t stamp = 0;
+                    std::memcpy(&stamp, in, sizeof stamp);
+                    ++result.received;
+                    result.latencies.push_back(stampNow() - stamp);
+                }
+            }
+        }
+    }
+    for (int s : sockets) {
+        close(s);
+    }
+    close(poller);
+}
+
+Result measure(std::size_t cars, std::chrono::seconds seconds, pid_t server,
+               const std::function<void(Window&, Result&, std::atomic<int>&, std::size_t)>& start) {
+    Window window;
+    const std::size_t generators = (cars + kCarsPerGenerator - 1) / kCarsPerGenerator;
+    std::vector<Result> parts(generators);
+    std::vector<std::thread> threads;
+    std::atomic<int> ready{0};
+    for (std::size_t g = 0; g < generators; ++g) {
+        const std::size_t share =
+            std::min(kCarsPerGenerator, static_cast<int>(cars - g * kCarsPerGenerator));
+        threads.emplace_back([&, g, share] { start(window, parts[g], ready, share); });
+    }
+    while (ready.load() < static_cast<int>(generators)) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(kWarmUp);
+    const double cpuBefore = processCpuSeconds(server);
+    const auto wallBefore = Clock::now();
+    window.measuring = true;
+    std::this_thread::sleep_for(seconds);
+    window.measuring = false;
+    Result total;
+    total.serverCpu = processCpuSeconds(server) - cpuBefore;
+    total.seconds = std::chrono::duration<double>(Clock::now() - wallBefore).count();
+    window.stop = true;
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (auto& p : parts) {
+        total.sent += p.sent;
+        total.received += p.received;
+        total.latencies.insert(total.latencies.end(), p.latencies.begin(), p.latencies.end());
+    }
+    return total;
+}
+
+Result runRelay(std::size_t duels, std::chrono::seconds seconds) {
+    ServerProcess server([duels](int portOut) {
+        std::signal(SIGTERM, stopServer);
+        relay::RelaySettings settings;
+        settings.bindAddress = "127.0.0.1";
+        settings.port = 0;
+        settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+        settings.maxRooms = duels + 16;
+        settings.statsIntervalSeconds = 3600;
+        relay::RelayServer relay(settings);
+        if (!relay.start()) {
+            return;
+        }
+        const std::uint16_t port = relay.port();
+        (void)!write(portOut, &port, sizeof port);
+        close(portOut);
+        relay.run(serverStop);
+    });
+    std::atomic<int> generator{0};
+    return measure(duels * kCarsPerDuel, seconds, server.pid(),
+                   [&](Window& w, Result& r, std::atomic<int>& ready, std::size_t cars) {
+                       relayGenerator(server.port(), cars, generator++, w, r, ready);
+                   });
+}
+
+Result runEcho(std::size_t duels, std::chrono::seconds seconds) {
+    ServerProcess server([](int portOut) {
+        std::signal(SIGTERM, stopServer);
+        const int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        const std::uint16_t port = ntohs(address.sin_port);
+        (void)!write(portOut, &port, sizeof port);
+        close(portOut);
+        timeval timeout{0, 10000};
+        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[512];
+        while (!serverStop.load()) {
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t n = recvfrom(s, buffer, sizeof buffer, 0,
+                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (n > 0) {
+                sendto(s, buffer, static_cast<std::size_t>(n), 0,
+                       reinterpret_cast<sockaddr*>(&from), fromLength);
+            }
+        }
+        close(s);
+    });
+    return measure(duels * kCarsPerDuel, seconds, server.pid(),
+                   [&](Window& w, Result& r, std::atomic<int>& ready, std::size_t cars) {
+                       echoGenerator(server.port(), cars, w, r, ready);
+                   });
+}
+
+double percentile(std::vector<std::int32_t>& samples, double p) {
+    if (samples.empty()) {
+        return 0;
+    }
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1));
+    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(index),
+                     samples.end());
+    return samples[index] / 1000.0;
+}
+
+void report(const char* path, std::size_t duels, Result r) {
+    const double load = r.serverCpu / r.seconds;
+    const double delivered =
+        r.sent == 0 ? 0 : 100.0 * static_cast<double>(r.received) / static_cast<double>(r.sent);
+    const double perCore = load > 0 ? static_cast<double>(duels) / load : 0;
+    const double p50 = percentile(r.latencies, 0.50);
+    const double p99 = percentile(r.latencies, 0.99);
+    std::printf(
+        "%-6s %6zu duels  %9.0f msg/s in  server core %5.1f%%  delivered %6.2f%%  "
+        "p50 %6.3f ms  p99 %6.3f ms  => %8.0f duels per core\n",
+        path, duels, static_cast<double>(r.sent) / r.seconds, 100.0 * load, delivered, p50, p99,
+        perCore);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> duelCounts = {100, 500, 1000, 2000};
+    if (argc > 1) {
+        duelCounts = {static_cast<std::size_t>(std::stoul(argv[1]))};
+    }
+    const std::chrono::seconds seconds(argc > 2 ? std::stoi(argv[2]) : 5);
+    engine::Log::setEchoToStderr(false);
+    if (enet_initialize() != 0) {
+        return 1;
+    }
+    std::printf("loopback, 20 Hz per car, 2 cars per duel, %llds measured after %llds warm-up\n",
+                static_cast<long long>(seconds.count()),
+                static_cast<long long>(std::chrono::seconds(kWarmUp).count()));
+    for (std::size_t duels : duelCounts) {
+        report("relay", duels, runRelay(duels, seconds));
+        report("echo", duels, runEcho(duels, seconds));
+    }
+    return 0;
+}
