@@ -4,7 +4,14 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class StoreSpace;
+}
+
 namespace platform::netplay {
+
+/// The store namespace that holds the connection settings.
+inline constexpr std::string_view kSettingsSpace = "netplay";
 
 /// Where the relay is and who the game is. Deployment configuration, kept in the store's
 /// "netplay" space; no secret is part of it.
@@ -20,6 +27,12 @@ struct ConnectionSettings {
     [[nodiscard]] std::string validate() const;
     /// Takes "HOST:PORT" (the game's --relay option); false, changing nothing, when malformed.
     [[nodiscard]] bool setRelay(std::string_view hostAndPort);
+
+    /// The settings kept in `space`; keys that are absent take the defaults, and stored values
+    /// that make no valid whole are logged and replaced by the defaults (the keys stay as they
+    /// are).
+    [[nodiscard]] static ConnectionSettings load(const engine::StoreSpace& space);
+    void save(engine::StoreSpace& space) const;
 };
 
 }  // namespace platform::netplay

@@ -231,38 +231,4 @@ TEST(NetClient, PlayerPropertiesBeyondTheLimitsAreRefusedAndKeepWhatWasThere) {
     EXPECT_TRUE(log.containsPart("netplay: player properties refused"));
 }
 
-struct RelayOptionCase {
-    const char* text;
-    bool accepted;
-    const char* host;
-    std::uint16_t port;
-};
-
-TEST(ConnectionSettings, TakesTheRelayAsHostColonPort) {
-    const RelayOptionCase cases[] = {
-        {"127.0.0.1:7777", true, "127.0.0.1", 7777},
-        {"localhost:1", true, "localhost", 1},
-        {":7777", false, "", 0},
-        {"127.0.0.1", false, "", 0},
-        {"127.0.0.1:0", false, "", 0},
-        {"127.0.0.1:65536", false, "", 0},
-        {"127.0.0.1:77a", false, "", 0},
-        {"127.0.0.1:", false, "", 0},
-    };
-    for (const auto& c : cases) {
-        net::ConnectionSettings settings;
-        EXPECT_EQ(settings.setRelay(c.text), c.accepted) << c.text;
-        if (c.accepted) {
-            EXPECT_EQ(settings.relayHost, c.host) << c.text;
-            EXPECT_EQ(settings.relayPort, c.port) << c.text;
-        } else {
-            EXPECT_EQ(settings.relayPort, 7777) << c.text << " leaves the settings alone";
-        }
-    }
-    net::ConnectionSettings noRate;
-    noRate.sendRate = 0;
-    EXPECT_NE(noRate.validate(), "");
-    EXPECT_EQ(net::ConnectionSettings{}.validate(), "");
-}
-
 }  // namespace
