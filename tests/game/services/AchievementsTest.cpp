@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/store/StoreModule.hpp"
+#include "game/services/Achievements.hpp"
+#include "platform/gameservices/GameServices.hpp"
+#include "support/EngineFixture.hpp"
+
+namespace {
+
+using game::Achievement;
+using game::Achievements;
+using game::AchievementSettings;
+using platform::gameservices::GameServices;
+using platform::gameservices::GameServicesSettings;
+
+class AchievementsTest : public testing_support::EngineFixture {
+protected:
+    /// A run with a store and game services whose account knows `accountIds`.
+    engine::StoreSpace& addServices(std::vector<std::string> accountIds, bool failReports = false) {
+        auto& store =
+            engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
+                .store();
+        engine.addModule(std::make_unique<GameServices>(
+            GameServicesSettings{std::move(accountIds), failReports}));
+        return store.space(GameServices::kStoreSpace);
+    }
+    [[nodiscard]] int reported() const { return log.count(Achievements::kReportedLine); }
+    [[nodiscard]] int failed() const { return log.count(Achievements::kFailedLine); }
+};
+
+TEST_F(AchievementsTest, EachAchievementIsReportedCompleteAndLoggedOnTheNextFrame) {
+    const AchievementSettings ids;
+    auto& account = addServices(ids.ids());
+    for (const auto which :
+         {Achievement::Distance, Achievement::Combo, Achievement::Car, Achievement::Wheel}) {
+        const std::string& id = ids.id(which);
+        log.clear();
+        frames(1);
+        game::reportAchievement(engine, which);
+        frames(1);
+        EXPECT_EQ(reported(), 0) << id << " answered in the frame of the report";
+        frames(1);
+        EXPECT_EQ(reported(), 1) << id;
+        EXPECT_EQ(failed(), 0) << id;
+        EXPECT_FLOAT_EQ(account.getFloat(id), 100.0f) << id;
+    }
+}
+
+TEST_F(AchievementsTest, FailedReportLogsTheFailureLineOnceAndIsNotRetried) {
+    auto& account = addServices(AchievementSettings{}.ids(), true);
+    game::reportAchievement(engine, Achievement::Combo);
+    frames(10);
+    EXPECT_EQ(failed(), 1);
+    EXPECT_EQ(reported(), 0);
+    EXPECT_TRUE(account.entries().empty());
+}
+
+TEST_F(AchievementsTest, RepeatedConditionReportsAgainEachTime) {
+    addServices(AchievementSettings{}.ids());
+    for (int i = 0; i < 3; ++i) {
+        game::reportAchievement(engine, Achievement::Distance);
+        frames(1);
+    }
+    frames(2);
+    EXPECT_EQ(reported(), 3);
+}
+
+TEST_F(AchievementsTest, ConfiguredIdentifiersAreTheOnesReported) {
+    AchievementSettings ids;
+    ids.wheel = "CgkIwheel";
+    engine.addModule(std::make_unique<Achievements>(ids));
+    auto& account = addServices(ids.ids());
+    game::reportAchievement(engine, Achievement::Wheel);
+    frames(2);
+    EXPECT_EQ(reported(), 1);
+    EXPECT_FLOAT_EQ(account.getFloat("CgkIwheel"), 100.0f);
+    EXPECT_FALSE(account.hasKey("achievement_wheel"));
+}
+
+TEST_F(AchievementsTest, IdentifierTheAccountDoesNotKnowFails) {
+    AchievementSettings ids;
+    ids.car = "not_on_the_account";
+    engine.addModule(std::make_unique<Achievements>(ids));
+    addServices(AchievementSettings{}.ids());
+    game::reportAchievement(engine, Achievement::Car);
+    frames(2);
+    EXPECT_EQ(failed(), 1);
+}
+
+TEST_F(AchievementsTest, WithoutGameServicesTheReportIsSkipped) {
+    game::reportAchievement(engine, Achievement::Distance);
+    frames(3);
+    EXPECT_TRUE(log.records().empty());
+}
+
+}  // namespace
