@@ -105,7 +105,8 @@ public:
     void removeView(std::int32_t viewId);
 
     void registerPrefab(std::string name, PrefabHandler handler);
-    /// Creates a prefab owned by the local player here and on every device in the room.
+    /// Creates a prefab owned by the local player on every device in the room; here its create
+    /// handler runs before this returns.
     [[nodiscard]] std::optional<NetworkInstance> instantiate(std::string_view prefab,
                                                              const Vec3& position,
                                                              const Quat& rotation,
