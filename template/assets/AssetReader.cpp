@@ -1,6 +1,7 @@
 #include "template/assets/AssetReader.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>

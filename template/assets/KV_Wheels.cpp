@@ -1,5 +1,6 @@
 #include "template/assets/KV_Wheels.hpp"
 
+#include <iterator>
 #include <optional>
 #include <string>
 
