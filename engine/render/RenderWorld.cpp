@@ -1,0 +1,157 @@
+#include "engine/render/RenderWorld.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Engine.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderSettings.hpp"
+#include "engine/render/TextMesh.hpp"
+
+namespace engine {
+namespace {
+
+bool inScene(const Behaviour& b) {
+    return b.isActiveAndEnabled() && !b.pendingDestroy() && !b.entity().pendingDestroy();
+}
+
+}  // namespace
+
+RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
+    adopt<Renderer>();
+    adopt<Light>();
+    adopt<RenderSettings>();
+}
+
+template <class T>
+void RenderWorld::adopt() {
+    for (T* component : engine_.findObjectsOfType<T>()) {
+        if (component->isActiveAndEnabled()) {
+            component->world_ = this;
+            add(*component);
+        }
+    }
+}
+
+void RenderWorld::setGathering(bool gathering) {
+    gathering_ = gathering;
+    if (!gathering_) {
+        frame_ = RenderFrame{};
+    }
+}
+
+void RenderWorld::render(Engine& /*engine*/) {
+    if (gathering_) {
+        gather();
+    }
+}
+
+const RenderFrame& RenderWorld::gather() {
+    frame_.stats = {};
+    gatherMeshes();
+    gatherTexts();
+    gatherLights();
+    gatherCamera();
+    gatherEnvironment();
+    frame_.stats.drawCount = frame_.meshes.size() + frame_.texts.size();
+    return frame_;
+}
+
+const RenderSettings* RenderWorld::settings() const {
+    for (const RenderSettings* s : settings_) {
+        if (inScene(*s)) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+void RenderWorld::add(Renderer& renderer) {
+    if (auto* mesh = dynamic_cast<MeshRenderer*>(&renderer)) {
+        meshRenderers_.push_back(mesh);
+    } else if (auto* text = dynamic_cast<TextMesh*>(&renderer)) {
+        textMeshes_.push_back(text);
+    }
+}
+
+void RenderWorld::remove(const Renderer& renderer) {
+    std::erase(meshRenderers_, &renderer);
+    std::erase(textMeshes_, &renderer);
+}
+
+void RenderWorld::add(Light& light) {
+    lights_.push_back(&light);
+}
+
+void RenderWorld::remove(const Light& light) {
+    std::erase(lights_, &light);
+}
+
+void RenderWorld::add(RenderSettings& settings) {
+    settings_.push_back(&settings);
+}
+
+void RenderWorld::remove(const RenderSettings& settings) {
+    std::erase(settings_, &settings);
+}
+
+void RenderWorld::gatherMeshes() {
+    frame_.meshes.clear();
+    for (const MeshRenderer* r : meshRenderers_) {
+        const Mesh* mesh = r->mesh().get();
+        if (!mesh || mesh->empty() || !r->visible()) {
+            continue;
+        }
+        const glm::mat4 localToWorld = r->transform().localToWorld();
+        const auto& submeshes = mesh->submeshes();
+        for (std::size_t i = 0; i < submeshes.size(); ++i) {
+            frame_.meshes.push_back(
+                {r, mesh, submeshes[i], &r->drawnMaterial(i), localToWorld, r->castShadows()});
+            frame_.stats.triangleCount += submeshes[i].indexCount / 3;
+        }
+    }
+    std::stable_sort(frame_.meshes.begin(), frame_.meshes.end(),
+                     [](const RenderFrame::MeshDraw& a, const RenderFrame::MeshDraw& b) {
+                         const std::less<const void*> before;
+                         if (a.material != b.material) {
+                             return before(a.material, b.material);
+                         }
+                         return before(a.mesh, b.mesh);
+                     });
+}
+
+void RenderWorld::gatherTexts() {
+    frame_.texts.clear();
+    for (const TextMesh* t : textMeshes_) {
+        if (t->visible() && !t->text().empty()) {
+            frame_.texts.push_back({t, t->transform().localToWorld()});
+        }
+    }
+}
+
+void RenderWorld::gatherLights() {
+    frame_.lights.clear();
+    for (const Light* light : lights_) {
+        if (inScene(*light)) {
+            const Transform& pose = light->transform();
+            frame_.lights.push_back({light, pose.position(), pose.forward()});
+        }
+    }
+}
+
+void RenderWorld::gatherCamera() {
+    frame_.camera = Camera::main(engine_);
+    frame_.view = frame_.camera ? frame_.camera->viewMatrix() : glm::mat4(1.0f);
+}
+
+void RenderWorld::gatherEnvironment() {
+    const RenderSettings* s = settings();
+    frame_.environment = s ? s->environment() : Environment{};
+    const Light* sun = s ? s->sun() : nullptr;
+    frame_.sun = sun && inScene(*sun) ? sun : nullptr;
+}
+
+}  // namespace engine

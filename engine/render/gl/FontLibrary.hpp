@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/render/gl/GlyphAtlas.hpp"
+
+namespace engine::gl {
+
+/// The UI's font (DejaVu Sans Bold) at every pixel size asked for, each size with its own glyph
+/// atlas. Without the font file the UI draws no text, and says so once.
+class FontLibrary {
+public:
+    /// Starts SDL_ttf and looks for the font file.
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    /// The atlas of this size (clamped to `kMinPixelSize`..`kMaxPixelSize`), opened on first
+    /// use; nullptr when the font cannot be opened.
+    [[nodiscard]] GlyphAtlas* atlas(int pixelSize);
+
+    /// The first of the usual font folders that holds `fileName`.
+    [[nodiscard]] static std::optional<std::filesystem::path> findFont(std::string_view fileName);
+
+    static constexpr int kMinPixelSize = 4;
+    static constexpr int kMaxPixelSize = 256;
+
+private:
+    std::optional<std::filesystem::path> fontFile_;
+    std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
+    bool ttfReady_ = false;
+    bool warned_ = false;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <utility>
+
+#include "engine/render/gl/GlApi.hpp"
+
+namespace engine::gl {
+
+/// Owns one OpenGL object name and deletes it with `Delete` when it goes; moves, never copies.
+/// A name of 0 owns nothing.
+template <void (*Delete)(GLuint)>
+class GlObject {
+public:
+    GlObject() = default;
+    explicit GlObject(GLuint name) : name_(name) {}
+    ~GlObject() { reset(); }
+    GlObject(const GlObject&) = delete;
+    GlObject& operator=(const GlObject&) = delete;
+    GlObject(GlObject&& other) noexcept : name_(std::exchange(other.name_, 0)) {}
+    GlObject& operator=(GlObject&& other) noexcept {
+        if (this != &other) {
+            reset();
+            name_ = std::exchange(other.name_, 0);
+        }
+        return *this;
+    }
+
+    /// The OpenGL name; 0 when empty.
+    [[nodiscard]] GLuint get() const { return name_; }
+    /// Deletes the object now.
+    void reset() {
+        if (name_ != 0) {
+            Delete(name_);
+            name_ = 0;
+        }
+    }
+
+private:
+    GLuint name_ = 0;
+};
+
+inline void deleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
+inline void deleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }
+inline void deleteTexture(GLuint name) { glDeleteTextures(1, &name); }
+inline void deleteProgram(GLuint name) { glDeleteProgram(name); }
+
+/// A buffer object.
+using GlBuffer = GlObject<deleteBuffer>;
+/// A vertex array object.
+using GlVertexArray = GlObject<deleteVertexArray>;
+/// A texture object.
+using GlTexture = GlObject<deleteTexture>;
+/// A linked shader program.
+using GlProgram = GlObject<deleteProgram>;
+
+/// A new buffer name.
+[[nodiscard]] inline GlBuffer makeBuffer() {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    return GlBuffer(name);
+}
+/// A new vertex array name.
+[[nodiscard]] inline GlVertexArray makeVertexArray() {
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    return GlVertexArray(name);
+}
+/// A new texture name.
+[[nodiscard]] inline GlTexture makeTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    return GlTexture(name);
+}
+
+}  // namespace engine::gl

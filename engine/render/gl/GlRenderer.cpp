@@ -1,0 +1,67 @@
+#include "engine/render/gl/GlRenderer.hpp"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Engine.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderWorld.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+namespace engine {
+
+GlRenderer::GlRenderer() : ui_(batch_, textures_, fonts_), scene_(textures_, fonts_) {}
+
+void GlRenderer::render(Engine& engine) { draw(engine); }
+
+void GlRenderer::frameEnd(Engine& /*engine*/) {
+    textures_.endFrame();
+    scene_.endFrame();
+}
+
+void GlRenderer::drawNow(Engine& engine) { draw(engine); }
+
+void GlRenderer::draw(Engine& engine) {
+    glViewport(0, 0, viewport_.x, viewport_.y);
+    RenderWorld* world = engine.findModule<RenderWorld>();
+    // Gathered here rather than read from the last frame: a screenshot between frames must not
+    // walk entities destroyed since.
+    const RenderFrame* frame = world ? &world->gather() : nullptr;
+    const Color clear = frame && frame->camera ? frame->camera->clearColor() : Color{0, 0, 0, 1};
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (frame) {
+        scene_.draw(*frame, viewport_, engine.clock().realtimeSinceStartup());
+    }
+    stats_.meshDraws = scene_.meshDraws();
+    stats_.uiDrawCalls = 0;
+    if (const UiSystem* ui = engine.findModule<UiSystem>()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        ui_.draw(ui->drawList(), glm::vec2(viewport_));
+        stats_.uiDrawCalls = batch_.drawCalls();
+    }
+}
+
+Texture GlRenderer::readPixels() const {
+    const auto width = static_cast<std::size_t>(viewport_.x);
+    const auto height = static_cast<std::size_t>(viewport_.y);
+    std::vector<std::uint8_t> bottomUp(width * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, viewport_.x, viewport_.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    // OpenGL reads rows from the bottom; textures keep them from the top.
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    const std::size_t row = width * 4;
+    for (std::size_t y = 0; y < height; ++y) {
+        std::memcpy(&topDown[y * row], &bottomUp[(height - 1 - y) * row], row);
+    }
+    for (std::size_t i = 3; i < topDown.size(); i += 4) {
+        topDown[i] = 255;
+    }
+    return Texture("screenshot", viewport_.x, viewport_.y, std::move(topDown));
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/EngineModule.hpp"
+#include "engine/image/Texture.hpp"
+#include "engine/render/gl/FontLibrary.hpp"
+#include "engine/render/gl/SceneRenderer.hpp"
+#include "engine/render/gl/SpriteBatch.hpp"
+#include "engine/render/gl/TextureCache.hpp"
+#include "engine/render/gl/UiPainter.hpp"
+
+namespace engine {
+
+class Engine;
+
+/// The OpenGL backend: in the frame's render hook it draws the render model (gathered from the
+/// RenderWorld module) and then the UI model over it, on the current GL context. It only reads
+/// the models. Needs a current OpenGL 3.3 context when made and whenever it draws.
+class GlRenderer : public EngineModule {
+public:
+    /// Figures of the last frame drawn, for benchmarks.
+    struct Stats {
+        int meshDraws = 0;
+        int uiDrawCalls = 0;
+    };
+
+    GlRenderer();
+
+    /// The size of the framebuffer drawn into, in pixels; the runner keeps it up to date.
+    void setViewportSize(glm::ivec2 size) { viewport_ = size; }
+    [[nodiscard]] glm::ivec2 viewportSize() const { return viewport_; }
+
+    void render(Engine& engine) override;
+    void frameEnd(Engine& engine) override;
+
+    /// Draws the models as they stand now, outside the frame (screenshots).
+    void drawNow(Engine& engine);
+    /// The pixels of the framebuffer as drawn, top row first.
+    [[nodiscard]] Texture readPixels() const;
+
+    [[nodiscard]] const Stats& stats() const { return stats_; }
+
+private:
+    void draw(Engine& engine);
+
+    glm::ivec2 viewport_{1280, 720};
+    gl::TextureCache textures_;
+    gl::FontLibrary fonts_;
+    gl::SpriteBatch batch_;
+    gl::UiPainter ui_;
+    gl::SceneRenderer scene_;
+    Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/gl/GlyphAtlas.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiRect.hpp"
+
+namespace engine::gl {
+
+/// Places the glyphs of a text in a box: lines broken at "\n" and, when the box has a width, at
+/// the last space that fits; each line aligned, the block placed by the alignment, pens on
+/// whole pixels so text stays crisp.
+class TextLayout {
+public:
+    /// One glyph's quad in the box's space (y up) and where it lies in its atlas page.
+    struct Quad {
+        glm::vec2 min{0.0f};
+        glm::vec2 max{0.0f};
+        glm::vec2 uvMin{0.0f};
+        glm::vec2 uvMax{0.0f};
+        int page = 0;
+    };
+
+    /// The quads of `text` (UTF-8; invalid bytes show as U+FFFD) laid out in `box`.
+    [[nodiscard]] static std::vector<Quad> layout(GlyphAtlas& atlas, std::string_view text,
+                                                  const UiRect& box, TextAlignment alignment);
+    /// The code points of UTF-8 `text`; malformed sequences become U+FFFD.
+    [[nodiscard]] static std::u32string decodeUtf8(std::string_view text);
+
+private:
+    [[nodiscard]] static std::vector<std::u32string> breakLines(GlyphAtlas& atlas,
+                                                                const std::u32string& text,
+                                                                float maxWidth);
+    [[nodiscard]] static int lineWidth(GlyphAtlas& atlas, const std::u32string& line);
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Color.hpp"
+#include "engine/render/gl/FontLibrary.hpp"
+#include "engine/render/gl/SpriteBatch.hpp"
+#include "engine/render/gl/TextureCache.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+namespace engine::gl {
+
+/// Draws the UI model as the UI system lists it, back to front: images (sprite or plain colour,
+/// whole or filled), text, and buttons tinted by their state. Rectangles arrive already scaled
+/// from the canvas' reference resolution to the screen; text is sized by the same factor.
+class UiPainter {
+public:
+    UiPainter(SpriteBatch& batch, TextureCache& textures, FontLibrary& fonts)
+        : batch_(batch), textures_(textures), fonts_(fonts) {}
+
+    /// Draws every item on a screen of `screenSize` pixels.
+    void draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize);
+
+    /// The tint a button's look multiplies its image by.
+    [[nodiscard]] static Color stateTint(Button::State state);
+
+private:
+    /// Turns screen points by the element's rotation about its pivot.
+    struct Placement {
+        glm::vec2 pivot{0.0f};
+        float cosine = 1.0f;
+        float sine = 0.0f;
+
+        [[nodiscard]] glm::vec2 apply(glm::vec2 point) const;
+    };
+
+    void drawImage(const Image& image, const UiRect& rect, const Placement& placement,
+                   const glm::vec4& color);
+    void drawRadial(GLuint texture, const Image& image, const UiRect& rect,
+                    const Placement& placement, const glm::vec4& color, glm::vec4 uvRect);
+    void drawText(const Text& text, const UiRect& rect, float scale, const Placement& placement,
+                  const glm::vec4& color);
+    [[nodiscard]] static Placement placementOf(const UiSystem::DrawItem& item);
+
+    SpriteBatch& batch_;
+    TextureCache& textures_;
+    FontLibrary& fonts_;
+};
+
+}  // namespace engine::gl
