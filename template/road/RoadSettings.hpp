@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+namespace racing {
+
+/// The layout of the endless road: its lanes and the pieces it is laid from. Lanes sit side by
+/// side centred on x = 0; everything with |x| <= `kRoadHalfWidth` is drivable road, because the
+/// game puts a car back on the road once it is further out than that.
+struct RoadSettings {
+    static constexpr float kRoadHalfWidth = 10.0f;
+    /// The road must reach at least this far ahead of the camera, so that traffic placed up to
+    /// 325 m ahead always stands on it.
+    static constexpr float kMinReachAhead = 340.0f;
+
+    int laneCount = 4;
+    /// Metres.
+    float laneWidth = 3.5f;
+    /// Metres along z of one recycled piece.
+    float pieceLength = 50.0f;
+    int pieceCount = 10;
+    /// How far a piece's far end may lie behind the camera before it moves to the front.
+    float keepBehind = 30.0f;
+
+    /// These settings when they make a road, otherwise the defaults, with one log line naming
+    /// what was wrong.
+    [[nodiscard]] RoadSettings validated() const;
+    /// The x of each lane's centre, from left (-x) to right.
+    [[nodiscard]] std::vector<float> laneCenters() const;
+    /// Half the width of the lanes together; the shoulders fill the rest up to kRoadHalfWidth.
+    [[nodiscard]] float carriagewayHalfWidth() const;
+    /// How far ahead of the camera the road reaches right after a recycle.
+    [[nodiscard]] float reachAhead() const;
+};
+
+}  // namespace racing

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace racing {
+
+/// How much traffic a scene carries and how it drives. Scenes differ in density.
+struct TrafficSettings {
+    /// Cars in the pool.
+    int carCount = 14;
+    /// Metres per second of the slowest lane (the driver's rightmost) and the fastest one.
+    float slowLaneSpeed = 14.0f;
+    float fastLaneSpeed = 25.0f;
+    /// Each car drives up to this fraction slower or faster than its lane.
+    float speedSpread = 0.1f;
+    /// Seconds a lane change takes.
+    float laneChangeSeconds = 1.25f;
+
+    /// These settings when they make traffic, otherwise the defaults, with one log line naming
+    /// what was wrong.
+    [[nodiscard]] TrafficSettings validated() const;
+};
+
+}  // namespace racing
