@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,13 +42,17 @@ protected:
         second = engine.instantiate("2-BMW-1.18", {5, 0, 0})->getComponent<MeshRenderer>();
     }
 
-    /// The colours the frame draws the renderer's first slot with.
+    /// The colours the frame draws the renderer's submeshes with, in submesh order.
     std::vector<Color> drawnColors(const MeshRenderer& renderer) const {
-        std::vector<Color> colors;
+        std::map<std::uint32_t, Color> bySubmesh;
         for (const RenderFrame::MeshDraw& draw : world.frame().meshes) {
             if (draw.renderer == &renderer) {
-                colors.push_back(draw.material->color());
+                bySubmesh[draw.submesh.firstIndex] = draw.material->color();
             }
+        }
+        std::vector<Color> colors;
+        for (const auto& [firstIndex, color] : bySubmesh) {
+            colors.push_back(color);
         }
         return colors;
     }
