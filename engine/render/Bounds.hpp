@@ -15,11 +15,15 @@ public:
     /// The smallest box holding both corners.
     [[nodiscard]] static Bounds fromMinMax(glm::vec3 min, glm::vec3 max);
 
+    /// The middle of the box.
     [[nodiscard]] glm::vec3 center() const { return center_; }
     /// Half the size along each axis.
     [[nodiscard]] glm::vec3 extents() const { return extents_; }
+    /// The full size along each axis.
     [[nodiscard]] glm::vec3 size() const { return extents_ * 2.0f; }
+    /// The corner with the smallest coordinates.
     [[nodiscard]] glm::vec3 min() const { return center_ - extents_; }
+    /// The corner with the largest coordinates.
     [[nodiscard]] glm::vec3 max() const { return center_ + extents_; }
 
     /// Grows to hold `point`.

@@ -33,7 +33,9 @@ public:
     [[nodiscard]] float fieldOfView() const { return fieldOfView_; }
     /// Clamped to 1..179 degrees; a value that is not a number is refused with a log line.
     void setFieldOfView(float degrees);
+    /// The distance in front of the camera where drawing starts.
     [[nodiscard]] float nearClipPlane() const { return near_; }
+    /// The distance in front of the camera where drawing ends.
     [[nodiscard]] float farClipPlane() const { return far_; }
     /// Nothing nearer than `nearPlane` or farther than `farPlane` is drawn; refused with a log line
     /// unless 0 < nearPlane < farPlane, both finite.

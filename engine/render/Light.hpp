@@ -15,8 +15,10 @@ public:
     /// round within their range; spot lights shine a cone within their range.
     enum class Type { Directional, Point, Spot };
 
+    /// Point by default.
     [[nodiscard]] Type type() const { return type_; }
     void setType(Type type) { type_ = type; }
+    /// The light's colour; white by default.
     [[nodiscard]] const Color& color() const { return color_; }
     void setColor(const Color& color) { color_ = color; }
     /// Brightness; 0 gives no light.

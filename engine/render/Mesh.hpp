@@ -43,9 +43,12 @@ public:
 
     /// The name it was made with, for logs.
     [[nodiscard]] const std::string& name() const { return name_; }
+    /// Vertex positions in the mesh's own space.
     [[nodiscard]] const std::vector<glm::vec3>& positions() const { return data_.positions; }
-    /// Unit length, one per position.
+    /// One per position, unit length (a zero normal reads as +y).
     [[nodiscard]] const std::vector<glm::vec3>& normals() const { return data_.normals; }
+    /// Texture coordinates, one per position: (0, 0) at the picture's lower left, v = 1 at its
+    /// top row.
     [[nodiscard]] const std::vector<glm::vec2>& uvs() const { return data_.uvs; }
     /// Three per triangle, every one below the number of positions.
     [[nodiscard]] const std::vector<std::uint32_t>& indices() const { return data_.indices; }
@@ -53,7 +56,9 @@ public:
     [[nodiscard]] const std::vector<Submesh>& submeshes() const { return data_.submeshes; }
     /// The box around every position, in the mesh's own space.
     [[nodiscard]] const Bounds& bounds() const { return bounds_; }
+    /// Triangles over every index.
     [[nodiscard]] std::size_t triangleCount() const { return data_.indices.size() / 3; }
+    /// Has no triangle to draw.
     [[nodiscard]] bool empty() const { return data_.indices.empty(); }
 
 private:

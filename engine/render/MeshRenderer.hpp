@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Material.hpp"
@@ -34,6 +35,7 @@ public:
     [[nodiscard]] std::shared_ptr<const Material> sharedMaterial() const;
     /// Makes `material` the only slot and drops this renderer's own copies.
     void setSharedMaterial(std::shared_ptr<const Material> material);
+    /// The number of material slots.
     [[nodiscard]] std::size_t materialCount() const { return shared_.size(); }
 
     /// This renderer's own copy of slot 0, made from the shared one on first use (and a default

@@ -14,6 +14,7 @@ class RenderWorld;
 /// backend draws the defaults of `Environment`.
 class RenderSettings : public Behaviour {
 public:
+    /// The scene's ambient light, sky, fog and look.
     [[nodiscard]] const Environment& environment() const { return environment_; }
     /// Takes `environment`; fog distances that are negative, not finite or that end before they
     /// start are refused with a log line and the previous ones kept.

@@ -20,12 +20,6 @@ bool inScene(const Behaviour& b) {
 
 }  // namespace
 
-RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
-    adopt<Renderer>();
-    adopt<Light>();
-    adopt<RenderSettings>();
-}
-
 template <class T>
 void RenderWorld::adopt() {
     for (T* component : engine_.findObjectsOfType<T>()) {
@@ -34,6 +28,12 @@ void RenderWorld::adopt() {
             add(*component);
         }
     }
+}
+
+RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
+    adopt<Renderer>();
+    adopt<Light>();
+    adopt<RenderSettings>();
 }
 
 void RenderWorld::setGathering(bool gathering) {

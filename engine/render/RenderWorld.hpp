@@ -24,6 +24,7 @@ public:
     /// lights and settings that are already enabled are taken in.
     explicit RenderWorld(Engine& engine);
 
+    /// Whether the render hook gathers a frame; off until a backend or a test asks.
     [[nodiscard]] bool gathering() const { return gathering_; }
     /// Turning gathering off also empties the last frame.
     void setGathering(bool gathering);

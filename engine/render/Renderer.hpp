@@ -17,6 +17,7 @@ enum class RendererKind { Mesh, Text, Trail, Particle };
 /// its hierarchy's bounds. Disabling a renderer hides it and leaves the entity running.
 class Renderer : public Behaviour {
 public:
+    /// What it draws; fixed by its class.
     [[nodiscard]] RendererKind kind() const { return kind_; }
     /// Whether it throws shadows on the scene; on by default.
     [[nodiscard]] bool castShadows() const { return castShadows_; }

@@ -36,12 +36,14 @@ public:
     /// UTF-8; "\n" breaks lines.
     [[nodiscard]] const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
+    /// The colour of the characters; white by default.
     [[nodiscard]] const Color& color() const { return color_; }
     void setColor(const Color& color) { color_ = color; }
     /// The height of a line, in the entity's units.
     [[nodiscard]] float characterSize() const { return characterSize_; }
     /// Refused with a log line unless a positive finite number.
     void setCharacterSize(float size);
+    /// The point of the block placed at the entity's origin; upper left by default.
     [[nodiscard]] TextAnchor anchor() const { return anchor_; }
     void setAnchor(TextAnchor anchor) { anchor_ = anchor; }
 
