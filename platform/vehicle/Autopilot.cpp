@@ -1,0 +1,268 @@
+#include "platform/vehicle/Autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+
+namespace platform::vehicle {
+namespace {
+
+constexpr float kNoCar = std::numeric_limits<float>::infinity();
+// A traffic car whose centre is within this many metres along the road is alongside.
+constexpr float kAlongside = 7.0f;
+// Each lane is scanned this share of the lane spacing to either side of its centre.
+constexpr float kLaneScanShare = 0.4f;
+constexpr float kSingleLaneWidth = 3.5f;
+constexpr float kScanHalfHeight = 2.0f;
+// Centre to centre, sideways, when passing close: about half a metre between the two cars.
+constexpr float kNearMissSpacing = 2.3f;
+// A near miss is lined up from this far ahead and held until the car is this far past.
+constexpr float kNearMissFrom = 35.0f;
+constexpr float kNearMissPast = -4.0f;
+// A lane is only worth changing to when it is clearly emptier.
+constexpr float kBetterGap = 5.0f;
+// Steering: the sideways speed asked for per metre off the target, at most a lane-change pace,
+// and the steering per metre a second of sideways speed still missing.
+constexpr float kPositionGain = 1.2f;
+constexpr float kMaxSidewaysSpeed = 5.0f;
+constexpr float kSidewaysGain = 0.4f;
+constexpr float kTopSpeedShare = 0.98f;
+constexpr float kMetresPerSecondToKmh = 3.6f;
+
+float gapOf(const std::optional<float>& gap) {
+    return gap.value_or(kNoCar);
+}
+
+}  // namespace
+
+void Autopilot::setSettings(AutopilotSettings settings) {
+    std::sort(settings.lanes.begin(), settings.lanes.end());
+    settings_ = std::move(settings);
+    random_.seed(settings_.seed);
+    targetLane_ = -1;
+    weighedCar_ = {};
+    seekingNearMiss_ = false;
+}
+
+void Autopilot::start() {
+    car_ = entity().getComponentInParent<VehicleController>();
+    if (!car_) {
+        engine::Log::warning("Autopilot on " + entity().name() +
+                             " finds no vehicle controller to drive");
+        return;
+    }
+    targetX_ = car_->transform().position().x;
+}
+
+void Autopilot::fixedUpdate() {
+    VehicleController* car = car_.get();
+    if (!car || !car->rigidBody()) {
+        return;
+    }
+    const float x = car->transform().position().x;
+    const float speed = glm::dot(car->rigidBody()->velocity(), car->transform().forward());
+    const std::vector<LaneView> view = lookAround(*car);
+    if (targetLane_ < 0 && !settings_.lanes.empty()) {
+        targetLane_ = nearestLane(x);
+    }
+    switch (mode_) {
+        case Mode::Cruise:
+            chooseLane(view, speed, x);
+            targetX_ = nearMissX(view, speed);
+            break;
+        case Mode::Crash:
+            targetX_ = crashX(view, x);
+            break;
+        case Mode::Stop:
+            if (targetLane_ >= 0) {
+                targetX_ = settings_.lanes[static_cast<std::size_t>(targetLane_)];
+            }
+            break;
+    }
+    VehicleInput input = steerFor(*car, x);
+    if (mode_ == Mode::Stop) {
+        input.brake = 1.0f;
+    } else if (mode_ == Mode::Crash) {
+        input.throttle = 1.0f;
+    } else {
+        holdSpeed(*car, view, input);
+    }
+    car->setInputOverride(input);
+}
+
+void Autopilot::onDisable() {
+    if (VehicleController* car = car_.get()) {
+        car->clearInputOverride();
+    }
+}
+
+std::vector<Autopilot::LaneView> Autopilot::lookAround(const VehicleController& car) const {
+    const auto& lanes = settings_.lanes;
+    std::vector<LaneView> view(lanes.size());
+    auto* physics = engine().findModule<engine::Physics>();
+    if (!physics || lanes.empty()) {
+        return view;
+    }
+    float spacing = kSingleLaneWidth;
+    for (std::size_t i = 1; i < lanes.size(); ++i) {
+        spacing = std::min(spacing, lanes[i] - lanes[i - 1]);
+    }
+    const glm::vec3 position = car.transform().position();
+    const float length = settings_.lookAhead + kAlongside;
+    const glm::vec3 halfSize(kLaneScanShare * spacing, kScanHalfHeight, 0.5f * length);
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        const glm::vec3 centre(lanes[i], position.y,
+                               position.z + 0.5f * (settings_.lookAhead - kAlongside));
+        for (engine::Collider* collider : physics->overlapBox(
+                 centre, halfSize, glm::quat(1, 0, 0, 0), settings_.trafficLayerMask)) {
+            const engine::RigidBody* body = collider->attachedRigidBody();
+            const engine::Entity& other = body ? body->entity() : collider->entity();
+            if (&other == &car.entity() || other.isDescendantOf(car.entity())) {
+                continue;
+            }
+            const glm::vec3 at = other.transform().position();
+            const float along = at.z - position.z;
+            LaneView& lane = view[i];
+            lane.beside = lane.beside || std::abs(along) < kAlongside;
+            if (along > kNearMissPast && along < gapOf(lane.gap)) {
+                lane.gap = along;
+                lane.aheadX = at.x;
+                lane.aheadId = other.id();
+            }
+        }
+    }
+    return view;
+}
+
+int Autopilot::nearestLane(float x) const {
+    int nearest = 0;
+    for (std::size_t i = 1; i < settings_.lanes.size(); ++i) {
+        const float here = std::abs(settings_.lanes[i] - x);
+        if (here < std::abs(settings_.lanes[static_cast<std::size_t>(nearest)] - x)) {
+            nearest = static_cast<int>(i);
+        }
+    }
+    return nearest;
+}
+
+float Autopilot::safeGap(float speed) const {
+    return std::max(20.0f, 1.6f * speed);
+}
+
+void Autopilot::chooseLane(const std::vector<LaneView>& view, float speed, float x) {
+    if (targetLane_ < 0) {
+        return;
+    }
+    const float current = gapOf(view[static_cast<std::size_t>(targetLane_)].gap);
+    // Settle into a lane before weighing the next change, unless the lane ahead is closing.
+    const float laneX = settings_.lanes[static_cast<std::size_t>(targetLane_)];
+    const bool settled = std::abs(x - laneX) < 1.0f;
+    if (current >= safeGap(speed) || (!settled && current > 0.5f * safeGap(speed))) {
+        return;
+    }
+    std::vector<int> better;
+    for (int side : {-1, 1}) {
+        const int lane = targetLane_ + side;
+        if (lane < 0 || lane >= static_cast<int>(view.size())) {
+            continue;
+        }
+        const LaneView& candidate = view[static_cast<std::size_t>(lane)];
+        if (!candidate.beside && gapOf(candidate.gap) > current + kBetterGap) {
+            better.push_back(lane);
+        }
+    }
+    if (better.empty()) {
+        return;
+    }
+    auto gap = [&](int lane) { return gapOf(view[static_cast<std::size_t>(lane)].gap); };
+    if (better.size() == 2 && std::abs(gap(better[0]) - gap(better[1])) < 1.0f) {
+        targetLane_ = better[static_cast<std::size_t>(random_.range(0, 2))];
+        return;
+    }
+    targetLane_ = gap(better.front()) >= gap(better.back()) ? better.front() : better.back();
+}
+
+float Autopilot::nearMissX(const std::vector<LaneView>& view, float speed) {
+    const float laneX =
+        settings_.lanes.empty() ? targetX_ : settings_.lanes[static_cast<std::size_t>(targetLane_)];
+    if (targetLane_ < 0 ||
+        gapOf(view[static_cast<std::size_t>(targetLane_)].gap) < safeGap(speed)) {
+        return laneX;
+    }
+    // The nearest car in a neighbouring lane that is not yet passed.
+    int side = 0;
+    float nearest = kNearMissFrom;
+    for (int s : {-1, 1}) {
+        const int lane = targetLane_ + s;
+        if (lane < 0 || lane >= static_cast<int>(view.size())) {
+            continue;
+        }
+        const float gap = gapOf(view[static_cast<std::size_t>(lane)].gap);
+        if (gap < nearest) {
+            nearest = gap;
+            side = s;
+        }
+    }
+    if (side == 0) {
+        return laneX;
+    }
+    const LaneView& passed = view[static_cast<std::size_t>(targetLane_ + side)];
+    if (!(passed.aheadId == weighedCar_)) {
+        weighedCar_ = passed.aheadId;
+        seekingNearMiss_ = random_.value() < settings_.nearMissChance;
+    }
+    return seekingNearMiss_ ? passed.aheadX - static_cast<float>(side) * kNearMissSpacing : laneX;
+}
+
+float Autopilot::crashX(const std::vector<LaneView>& view, float x) const {
+    float nearest = kNoCar;
+    float target = targetLane_ >= 0 ? settings_.lanes[static_cast<std::size_t>(targetLane_)] : x;
+    for (const LaneView& lane : view) {
+        if (lane.gap && *lane.gap > 0.0f && *lane.gap < nearest) {
+            nearest = *lane.gap;
+            target = lane.aheadX;
+        }
+    }
+    return target;
+}
+
+VehicleInput Autopilot::steerFor(const VehicleController& car, float x) const {
+    const float sideways = glm::dot(car.rigidBody()->velocity(), glm::vec3(1.0f, 0.0f, 0.0f));
+    const float wanted =
+        std::clamp(kPositionGain * (targetX_ - x), -kMaxSidewaysSpeed, kMaxSidewaysSpeed);
+    VehicleInput input;
+    input.steer = std::clamp(kSidewaysGain * (wanted - sideways), -1.0f, 1.0f);
+    return input;
+}
+
+void Autopilot::holdSpeed(const VehicleController& car, const std::vector<LaneView>& view,
+                          VehicleInput& input) const {
+    const float speed = glm::dot(car.rigidBody()->velocity(), car.transform().forward());
+    const float kmh = speed * kMetresPerSecondToKmh;
+    const float cruise = std::min(settings_.cruiseSpeed, car.topSpeed() * kTopSpeedShare);
+    float closest = kNoCar;
+    if (targetLane_ >= 0) {
+        const int under = nearestLane(car.transform().position().x);
+        for (int lane : {under, targetLane_}) {
+            const auto& gap = view[static_cast<std::size_t>(lane)].gap;
+            if (gap && *gap > 0.0f) {
+                closest = std::min(closest, *gap);
+            }
+        }
+    }
+    const float close = 0.5f * safeGap(speed);
+    if (closest < close) {
+        input.brake = std::clamp(1.0f - closest / close, 0.3f, 1.0f);
+        return;
+    }
+    input.throttle = std::clamp((cruise - kmh) / 8.0f, 0.0f, 1.0f);
+    input.brake = std::clamp((kmh - cruise - 10.0f) / 30.0f, 0.0f, 1.0f);
+    input.nitrous = kmh < 0.8f * cruise;
+}
+
+}  // namespace platform::vehicle

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::vehicle {
+
+/// What the autopilot knows of the road and how it drives.
+struct AutopilotSettings {
+    /// Lane centres, world x, in any order; the road runs along +z.
+    std::vector<float> lanes;
+    /// The layers of the traffic cars it drives around (or into).
+    std::uint32_t trafficLayerMask = 0;
+    /// km/h it holds; never more than just under the car's top speed.
+    float cruiseSpeed = 200.0f;
+    /// Metres ahead it looks for traffic.
+    float lookAhead = 90.0f;
+    /// Share of the chances to pass close beside a car (a near miss) that it takes, 0 to 1.
+    float nearMissChance = 0.75f;
+    /// Its lane choices and near-miss chances come from a generator of its own with this seed,
+    /// so a run with the autopilot draws the same traffic as one without.
+    std::uint64_t seed = 1;
+};
+
+}  // namespace platform::vehicle

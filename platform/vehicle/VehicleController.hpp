@@ -1,0 +1,230 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Entity.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "platform/vehicle/Powertrain.hpp"
+#include "platform/vehicle/VehicleInput.hpp"
+#include "platform/vehicle/VehicleSettings.hpp"
+#include "platform/vehicle/VehicleWheel.hpp"
+
+namespace platform::vehicle {
+
+/// A drivable car on the root entity of its hierarchy, beside the car's rigid body: engine and
+/// automatic gearbox, top-speed governor, speed-sensitive steering, brakes with their assists,
+/// anti-roll, nitrous and turbo, headlights, horn and engine sound, and the wheel models that
+/// follow their colliders. It reads the driver's input every frame from the keyboard, the
+/// on-screen controls or the tilt of the device, unless a driver program overrides it.
+class VehicleController : public engine::Behaviour {
+public:
+    /// m/s² that a car nobody controls is braked with.
+    static constexpr float kIdleBrakeDeceleration = 1.5f;
+
+    // The parts of the car.
+
+    /// The four corner wheels.
+    void setWheels(VehicleWheel frontLeft, VehicleWheel frontRight, VehicleWheel rearLeft,
+                   VehicleWheel rearRight);
+    /// Further rear wheels (a truck's second rear axle); they brake, drive and suspend as rear
+    /// wheels.
+    void setExtraRearWheels(std::vector<VehicleWheel> wheels) {
+        extraRearWheels_ = std::move(wheels);
+    }
+    [[nodiscard]] const VehicleWheel& frontLeftWheel() const { return frontLeft_; }
+    [[nodiscard]] const VehicleWheel& frontRightWheel() const { return frontRight_; }
+    [[nodiscard]] const VehicleWheel& rearLeftWheel() const { return rearLeft_; }
+    [[nodiscard]] const VehicleWheel& rearRightWheel() const { return rearRight_; }
+    [[nodiscard]] std::vector<VehicleWheel> frontWheels() const;
+    /// The rear corner wheels and the extra rear wheels.
+    [[nodiscard]] std::vector<VehicleWheel> rearWheels() const;
+    /// Front-left, front-right, rear-left, rear-right, then the extra rear wheels.
+    [[nodiscard]] std::vector<VehicleWheel> allWheels() const;
+
+    /// The body the siren lights and other add-ons are mounted on.
+    [[nodiscard]] engine::Entity* chassis() const { return chassis_.get(); }
+    void setChassis(engine::Entity* chassis) { chassis_ = chassis; }
+    /// The point the car's mass is centred on; a low point keeps the car on its wheels.
+    [[nodiscard]] engine::Entity* centerOfMassPoint() const { return centerOfMass_.get(); }
+    void setCenterOfMassPoint(engine::Entity* point);
+    /// The headlights, in order; each is lit through the Light on its entity.
+    [[nodiscard]] std::vector<engine::Entity*> headlights() const { return live(headlights_); }
+    void setHeadlights(const std::vector<engine::Entity*>& lights);
+    /// The brake lights, in order.
+    [[nodiscard]] std::vector<engine::Entity*> brakeLights() const { return live(brakeLights_); }
+    void setBrakeLights(const std::vector<engine::Entity*>& lights);
+    /// The car's body, on the same entity.
+    [[nodiscard]] engine::RigidBody* rigidBody() const { return body_.get(); }
+
+    // Tuning.
+
+    [[nodiscard]] const VehicleSettings& settings() const { return settings_; }
+    /// Takes every usable value; each unusable one is logged and keeps its current value.
+    void setSettings(const VehicleSettings& settings);
+    /// km/h.
+    [[nodiscard]] float topSpeed() const { return settings_.topSpeed; }
+    void setTopSpeed(float kmh);
+    [[nodiscard]] float steeringAssist() const { return settings_.steeringAssist; }
+    void setSteeringAssist(float strength);
+    [[nodiscard]] float brakingAssist() const { return settings_.brakingAssist; }
+    void setBrakingAssist(float strength);
+    [[nodiscard]] bool nitrousEnabled() const { return settings_.nitrousEnabled; }
+    void setNitrousEnabled(bool enabled) { settings_.nitrousEnabled = enabled; }
+    [[nodiscard]] bool turboEnabled() const { return settings_.turboEnabled; }
+    void setTurboEnabled(bool enabled) { settings_.turboEnabled = enabled; }
+
+    /// Degrees of camber shown on the front wheel models (negative leans their tops inwards).
+    [[nodiscard]] float frontCamber() const { return frontCamber_; }
+    void setFrontCamber(float degrees);
+    [[nodiscard]] float rearCamber() const { return rearCamber_; }
+    void setRearCamber(float degrees);
+    /// Metres of travel of the front wheels; 0 or less (or not a number) becomes 0.05.
+    void setFrontSuspensionDistance(float metres);
+    /// Metres of travel of the rear wheels, the extra ones included; 0 or less becomes 0.05.
+    void setRearSuspensionDistance(float metres);
+
+    // Driving.
+
+    /// Without control the driver's input is ignored: no throttle, no steering; the car coasts
+    /// and brakes gently.
+    [[nodiscard]] bool canControl() const { return canControl_; }
+    void setCanControl(bool canControl) { canControl_ = canControl; }
+    [[nodiscard]] bool engineRunning() const { return engineRunning_; }
+    /// Starts the engine (and its sound); the car drives only with the engine running.
+    void startEngine();
+    void stopEngine();
+
+    /// km/h, the length of the body's velocity (never negative).
+    [[nodiscard]] float speed() const;
+    /// Engine speed, rpm.
+    [[nodiscard]] float engineRpm() const { return powertrain_.rpm(); }
+    [[nodiscard]] float maxEngineRpm() const { return settings_.maxEngineRpm; }
+    /// 0-based gear.
+    [[nodiscard]] int currentGear() const { return powertrain_.gear(); }
+    /// 1 at the moment of a gear shift, falling to 0 as the new gear takes hold.
+    [[nodiscard]] float gearAction() const { return powertrain_.gearAction(); }
+    /// The driver's brake, 0 to 1 (the handbrake counts as a full brake); 0 without control.
+    [[nodiscard]] float brakeInput() const;
+    /// The driver's accelerator, 0 to 1; 0 without control.
+    [[nodiscard]] float throttleInput() const { return drivingInput().throttle; }
+    /// Where the front wheels point, -1 full left lock to 1 full right lock.
+    [[nodiscard]] float steerInput() const { return steer_; }
+    /// What is left of the nitrous, 0 to 1; it refills while not burning.
+    [[nodiscard]] float nitrousReserve() const { return nitrousReserve_; }
+    /// Nitrous burned in the last physics step.
+    [[nodiscard]] bool nitrousActive() const { return nitrousActive_; }
+
+    [[nodiscard]] bool lowBeamHeadlightsOn() const { return lowBeam_; }
+    void setLowBeamHeadlightsOn(bool on) { lowBeam_ = on; }
+    [[nodiscard]] bool highBeamHeadlightsOn() const { return highBeam_; }
+    void setHighBeamHeadlightsOn(bool on) { highBeam_ = on; }
+
+    /// The body is resting and the physics leaves it alone.
+    [[nodiscard]] bool isSleeping() const;
+    /// Wakes the body, so a car just placed settles onto its wheels.
+    void clearSleeping();
+
+    /// A driver program drives from now on with `input`, instead of the keyboard and touch.
+    void setInputOverride(const VehicleInput& input);
+    /// The keyboard and touch drive again.
+    void clearInputOverride() { override_.reset(); }
+    [[nodiscard]] bool hasInputOverride() const { return override_.has_value(); }
+
+    // Sounds; set them before the car starts.
+
+    void setEngineClip(std::shared_ptr<const engine::AudioClip> clip) {
+        engineClip_ = std::move(clip);
+    }
+    void setHornClip(std::shared_ptr<const engine::AudioClip> clip) { hornClip_ = std::move(clip); }
+    /// Played by the horn instead of the horn clip when the car has its siren mounted (the game
+    /// key of the car's name followed by "SirenAttached" holds 1).
+    void setSirenClip(std::shared_ptr<const engine::AudioClip> clip) {
+        sirenClip_ = std::move(clip);
+    }
+    /// Created when the car starts, when it has a clip to play.
+    [[nodiscard]] engine::AudioSource* hornSource() const { return hornSource_.get(); }
+    [[nodiscard]] engine::AudioSource* engineSource() const { return engineSource_.get(); }
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void lateUpdate() override;
+
+private:
+    /// The two colliders of an axle, either may be gone.
+    struct Axle {
+        engine::WheelCollider* left = nullptr;
+        engine::WheelCollider* right = nullptr;
+    };
+
+    [[nodiscard]] static std::vector<engine::Entity*> live(
+        const std::vector<engine::Ref<engine::Entity>>& entities);
+    [[nodiscard]] VehicleInput drivingInput() const;
+    [[nodiscard]] float forwardSpeed(const engine::RigidBody& body) const;
+    [[nodiscard]] float wheelbase() const;
+    [[nodiscard]] float steeringLock(float forwardSpeed) const;
+    [[nodiscard]] std::vector<engine::WheelCollider*> drivenWheels() const;
+    [[nodiscard]] int groundedWheels() const;
+
+    void applyCenterOfMass();
+    void setUpSounds();
+    void readDriverInput();
+    void soundHorn(bool held);
+    void updateEngineSound();
+    void updateHeadlights();
+
+    void steer(const VehicleInput& input, float forwardSpeed, float dt);
+    void burnNitrous(const VehicleInput& input, float dt);
+    void drive(const VehicleInput& input, float forwardSpeed, float dt);
+    void brake(const VehicleInput& input, const engine::RigidBody& body);
+    void holdAntiRoll(engine::RigidBody& body, const Axle& axle) const;
+    void holdYawAndSlip(engine::RigidBody& body, float forwardSpeed) const;
+    void assistBraking(engine::RigidBody& body, const VehicleInput& input,
+                       float forwardSpeed) const;
+    void applyAirDrag(engine::RigidBody& body) const;
+    void limitTopSpeed(engine::RigidBody& body, float forwardSpeed, float dt) const;
+
+    void placeWheelModels() const;
+
+    VehicleSettings settings_;
+    Powertrain powertrain_;
+    engine::Ref<engine::RigidBody> body_;
+    VehicleWheel frontLeft_;
+    VehicleWheel frontRight_;
+    VehicleWheel rearLeft_;
+    VehicleWheel rearRight_;
+    std::vector<VehicleWheel> extraRearWheels_;
+    engine::Ref<engine::Entity> chassis_;
+    engine::Ref<engine::Entity> centerOfMass_;
+    std::vector<engine::Ref<engine::Entity>> headlights_;
+    std::vector<engine::Ref<engine::Entity>> brakeLights_;
+
+    float frontCamber_ = 0.0f;
+    float rearCamber_ = 0.0f;
+
+    bool canControl_ = true;
+    bool engineRunning_ = true;
+    bool lowBeam_ = false;
+    bool highBeam_ = false;
+    VehicleInput deviceInput_;
+    std::optional<VehicleInput> override_;
+    float steer_ = 0.0f;
+    float nitrousReserve_ = 1.0f;
+    bool nitrousActive_ = false;
+
+    std::shared_ptr<const engine::AudioClip> engineClip_;
+    std::shared_ptr<const engine::AudioClip> hornClip_;
+    std::shared_ptr<const engine::AudioClip> sirenClip_;
+    engine::Ref<engine::AudioSource> engineSource_;
+    engine::Ref<engine::AudioSource> hornSource_;
+};
+
+}  // namespace platform::vehicle

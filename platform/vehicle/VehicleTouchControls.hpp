@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Entity.hpp"
+#include "engine/core/Ref.hpp"
+
+namespace platform::vehicle {
+
+/// The on-screen driving controls: steering buttons bottom left, brake and gas pedals bottom
+/// right, each held while any finger rests on it (so steering and gas work together). The
+/// steering buttons show only while the stored "ControllerType" chooses them over tilt.
+class VehicleTouchControls : public engine::Behaviour {
+public:
+    /// Builds the controls on a canvas of their own named "Vehicle Controls".
+    static VehicleTouchControls& create(engine::Engine& engine);
+
+    [[nodiscard]] bool steerLeftHeld() const { return held(steerLeft_); }
+    [[nodiscard]] bool steerRightHeld() const { return held(steerRight_); }
+    [[nodiscard]] bool brakeHeld() const { return held(brake_); }
+    [[nodiscard]] bool gasHeld() const { return held(gas_); }
+
+    /// The buttons, for layout and looks.
+    [[nodiscard]] engine::Entity* steerLeftButton() const { return steerLeft_.get(); }
+    [[nodiscard]] engine::Entity* steerRightButton() const { return steerRight_.get(); }
+    [[nodiscard]] engine::Entity* brakeButton() const { return brake_.get(); }
+    [[nodiscard]] engine::Entity* gasButton() const { return gas_.get(); }
+
+protected:
+    void update() override;
+
+private:
+    [[nodiscard]] bool held(const engine::Ref<engine::Entity>& button) const;
+
+    engine::Ref<engine::Entity> steerLeft_;
+    engine::Ref<engine::Entity> steerRight_;
+    engine::Ref<engine::Entity> brake_;
+    engine::Ref<engine::Entity> gas_;
+};
+
+}  // namespace platform::vehicle
