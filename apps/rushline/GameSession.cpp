@@ -5,16 +5,18 @@
 #include "UiDump.hpp"
 #include "engine/app/HeadlessRunner.hpp"
 #include "engine/app/PrefsDump.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/audio/AudioLibrary.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/store/StoreModule.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/services/Achievements.hpp"
 #include "platform/ads/AdService.hpp"
+#include "platform/gameservices/GameServices.hpp"
 
 namespace rushline {
 
@@ -35,6 +37,10 @@ void GameSession::addModules() {
         ads.fill = options_.ads == "fill";
         engine_.addModule(std::make_unique<platform::ads::AdService>(ads));
     }
+    const game::AchievementSettings achievements;
+    engine_.addModule(std::make_unique<game::Achievements>(achievements));
+    engine_.addModule(std::make_unique<platform::gameservices::GameServices>(
+        platform::gameservices::GameServicesSettings{achievements.ids()}));
     // Last, so that whatever the other modules write in a frame is committed with it.
     auto& storeModule = engine_.addModule(
         std::make_unique<engine::StoreModule>(engine::Store::open(options_.profile)));

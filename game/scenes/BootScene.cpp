@@ -1,15 +1,13 @@
 #include "game/scenes/BootScene.hpp"
 
 #include "engine/core/Engine.hpp"
-#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
-#include "engine/ui/RectTransform.hpp"
-#include "engine/ui/Text.hpp"
 #include "game/boot/ImageFillControllernew.hpp"
 #include "game/boot/InitController.hpp"
 #include "game/boot/LoadMenuScript.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/boot/objeSil.hpp"
+#include "game/scenes/UiBuilder.hpp"
 
 namespace game {
 namespace {
@@ -18,47 +16,23 @@ constexpr engine::Color kNight{0.05f, 0.06f, 0.1f, 1.0f};
 constexpr engine::Color kBarBack{0.2f, 0.22f, 0.28f, 1.0f};
 constexpr engine::Color kBarFill{1.0f, 0.55f, 0.1f, 1.0f};
 
-engine::RectTransform& stretch(engine::Entity& entity) {
-    auto& rect = entity.addComponent<engine::RectTransform>();
-    rect.setAnchorMin({0.0f, 0.0f});
-    rect.setAnchorMax({1.0f, 1.0f});
-    return rect;
-}
-
 void buildTitle(engine::Engine& engine) {
-    auto& canvas = engine.createEntity("Canvas");
-    canvas.addComponent<engine::Canvas>();
-    auto& background = engine.createEntity("Background", &canvas);
-    stretch(background);
-    background.addComponent<engine::Image>().setColor(kNight);
-    auto& title = engine.createEntity("Title", &canvas);
-    auto& titleRect = title.addComponent<engine::RectTransform>();
-    titleRect.setAnchoredPosition({0.0f, 80.0f});
-    titleRect.setSizeDelta({900.0f, 160.0f});
-    auto& text = title.addComponent<engine::Text>();
-    text.setText("RUSHLINE");
-    text.setFontSize(96);
-    text.setAlignment(engine::TextAlignment::MiddleCenter);
+    auto& canvas = ui::canvas(engine, "Canvas");
+    ui::panel(engine, "Background", canvas, ui::kFill, kNight);
+    ui::label(engine, "Title", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 160}, {0, 80}},
+              "RUSHLINE", 96);
 }
 
 // Its own root with its own canvas: the bar outlives the boot scene, the title does not.
 void buildLoadingBar(engine::Engine& engine) {
-    auto& bar = engine.createEntity("LoadingBar");
-    bar.addComponent<engine::Canvas>().setSortOrder(10);
-    auto& frame = engine.createEntity("Frame", &bar);
-    auto& frameRect = frame.addComponent<engine::RectTransform>();
-    frameRect.setAnchorMin({0.5f, 0.0f});
-    frameRect.setAnchorMax({0.5f, 0.0f});
-    frameRect.setAnchoredPosition({0.0f, 140.0f});
-    frameRect.setSizeDelta({640.0f, 24.0f});
-    frame.addComponent<engine::Image>().setColor(kBarBack);
-    auto& fill = engine.createEntity("Fill", &frame);
-    stretch(fill);
-    auto& fillImage = fill.addComponent<engine::Image>();
-    fillImage.setColor(kBarFill);
-    fillImage.setType(engine::Image::Type::Filled);
-    fillImage.setFillMethod(engine::Image::FillMethod::Horizontal);
-    bar.addComponent<ImageFillControllernew>().fillImage = &fillImage;
+    auto& bar = ui::canvas(engine, "LoadingBar", 10);
+    auto& frame =
+        ui::panel(engine, "Frame", bar, {{0.5f, 0.0f}, {0.5f, 0.0f}, {640, 24}, {0, 140}}, kBarBack)
+            .entity();
+    auto& fill = ui::panel(engine, "Fill", frame, ui::kFill, kBarFill);
+    fill.setType(engine::Image::Type::Filled);
+    fill.setFillMethod(engine::Image::FillMethod::Horizontal);
+    bar.addComponent<ImageFillControllernew>().fillImage = &fill;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "game/scenes/GameScenes.hpp"
 
-#include <string>
-
 #include "engine/core/Engine.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/scenes/BootScene.hpp"
@@ -14,7 +12,7 @@ void registerGameScenes(engine::Engine& engine) {
     engine.scenes().add(kBootScene, "Boot", buildBootScene);
     engine.scenes().add(kMainMenuScene, kMainMenuSceneName, buildMenuScene);
     for (int index = kFirstRaceScene; index <= kLastRaceScene; ++index) {
-        engine.scenes().add(index, "Race" + std::to_string(index - 1),
+        engine.scenes().add(index, raceSceneName(index),
                             [index](engine::Engine& e) { buildRaceScene(e, index); });
     }
 }

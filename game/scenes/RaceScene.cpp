@@ -1,16 +1,126 @@
 #include "game/scenes/RaceScene.hpp"
 
-#include <string>
-
 #include "engine/core/Engine.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Environment.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
+#include "game/race/GamePlayRaceStatus.hpp"
+#include "game/race/KV_GamePlayHandler.hpp"
+#include "game/race/RaceTemplateBridge.hpp"
+#include "game/scenes/RaceSceneLayout.hpp"
+#include "game/scenes/RaceUi.hpp"
+#include "template/camera/KV_CarCamera.hpp"
+#include "template/road/KV_RoadPooling.hpp"
+#include "template/traffic/KV_TrafficPooling.hpp"
 
 namespace game {
+namespace {
+
+engine::Environment environmentFor(DayOrNight look) {
+    engine::Environment e;
+    switch (look) {
+        case DayOrNight::Day:
+            break;
+        case DayOrNight::Night:
+            e.look = engine::Environment::Look::Night;
+            e.ambientColor = {0.08f, 0.09f, 0.14f, 1.0f};
+            e.skyTopColor = {0.01f, 0.02f, 0.06f, 1.0f};
+            e.skyHorizonColor = {0.06f, 0.08f, 0.16f, 1.0f};
+            e.fogColor = {0.04f, 0.05f, 0.09f, 1.0f};
+            e.fogStart = 60.0f;
+            e.fogEnd = 380.0f;
+            break;
+        case DayOrNight::Rainy:
+            e.look = engine::Environment::Look::Rain;
+            e.ambientColor = {0.3f, 0.32f, 0.36f, 1.0f};
+            e.skyTopColor = {0.32f, 0.35f, 0.4f, 1.0f};
+            e.skyHorizonColor = {0.52f, 0.55f, 0.6f, 1.0f};
+            e.fogColor = {0.5f, 0.53f, 0.57f, 1.0f};
+            e.fogStart = 40.0f;
+            e.fogEnd = 320.0f;
+            break;
+        case DayOrNight::Snowy:
+            e.look = engine::Environment::Look::Snow;
+            e.ambientColor = {0.6f, 0.63f, 0.7f, 1.0f};
+            e.skyTopColor = {0.62f, 0.68f, 0.78f, 1.0f};
+            e.skyHorizonColor = {0.86f, 0.88f, 0.92f, 1.0f};
+            e.fogColor = {0.85f, 0.87f, 0.9f, 1.0f};
+            e.fogStart = 50.0f;
+            e.fogEnd = 350.0f;
+            break;
+    }
+    return e;
+}
+
+void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
+    auto& world = engine.createEntity("World");
+    auto& sun = engine.createEntity("Sun", &world);
+    sun.transform().setEulerAngles({50.0f, -30.0f, 0.0f});
+    auto& light = sun.addComponent<engine::Light>();
+    light.setType(engine::Light::Type::Directional);
+    const bool dark = layout.dayOrNight == DayOrNight::Night;
+    light.setIntensity(dark ? 0.15f : 1.0f);
+    auto& settings = world.addComponent<engine::RenderSettings>();
+    settings.setEnvironment(environmentFor(layout.dayOrNight));
+    settings.setSun(&light);
+
+    racing::RoadSettings road;
+    road.laneCount = layout.laneCount;
+    engine.createEntity("KV_RoadPooling", &world).addComponent<racing::KV_RoadPooling>(road);
+    racing::TrafficSettings traffic;
+    traffic.carCount = layout.trafficCars;
+    engine.createEntity("KV_TrafficPooling", &world)
+        .addComponent<racing::KV_TrafficPooling>(traffic);
+}
+
+engine::Entity& buildFinish(engine::Engine& engine, const RaceSceneLayout& layout) {
+    auto& finish = engine.createEntity("Finish");
+    finish.transform().setPosition({0.0f, KV_GamePlayHandler::kFinishHeight, layout.finishZ});
+    auto& trigger = finish.addComponent<engine::BoxCollider>();
+    trigger.setSize({24.0f, 12.0f, 2.0f});
+    trigger.setTrigger(true);
+    return finish;
+}
+
+racing::KV_CarCamera& buildCamera(engine::Engine& engine) {
+    auto& camera = engine.createEntity("Main Camera");
+    camera.setTag("MainCamera");
+    camera.transform().setPosition({0.0f, 3.0f, -6.0f});
+    auto& view = camera.addComponent<engine::Camera>();
+    view.setClipPlanes(0.3f, 800.0f);
+    return camera.addComponent<racing::KV_CarCamera>();
+}
+
+}  // namespace
+
+const char* raceSceneName(int buildIndex) {
+    return raceSceneLayout(buildIndex).name;
+}
 
 void buildRaceScene(engine::Engine& engine, int buildIndex) {
+    const RaceSceneLayout& layout = raceSceneLayout(buildIndex);
+    buildWorld(engine, layout);
+    racing::KV_CarCamera& camera = buildCamera(engine);
+
     auto& race = engine.createEntity("Race");
     race.addComponent<QuitOnEscapeOrBack>();
-    engine.createEntity("Road " + std::to_string(buildIndex), &race);
+    auto& controller = race.addComponent<KV_GamePlayHandler>();
+    controller.dayOrNight = layout.dayOrNight;
+    controller.minimumSpeed = layout.minimumSpeed;
+    race.addComponent<GamePlayRaceStatus>().controller = &controller;
+    auto& spawn = engine.createEntity("KV_Spawn Location");
+    spawn.transform().setPosition({1.75f, 0.6f, 0.0f});
+    controller.spawnLocation = &spawn;
+    controller.Finish = &buildFinish(engine, layout);
+
+    const RaceUi ui = buildRaceUi(engine, controller);
+    auto& bridge = race.addComponent<RaceTemplateBridge>();
+    bridge.controller = &controller;
+    bridge.camera = &camera;
+    bridge.scores = ui.scores;
 }
 
 }  // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "game/race/RaceTypes.hpp"
+
+namespace game {
+
+/// What makes one race scene different from the others.
+struct RaceSceneLayout {
+    const char* name;
+    DayOrNight dayOrNight;
+    int laneCount;
+    int trafficCars;
+    float minimumSpeed;
+    float finishZ;  // where the scene puts the finish marker of a free escape race
+};
+
+/// The layout of race scene `buildIndex` (2 to 9).
+[[nodiscard]] const RaceSceneLayout& raceSceneLayout(int buildIndex);
+
+}  // namespace game
