@@ -25,19 +25,23 @@ public:
     /// (`icMekan`), shown only in the first-person view; it may be nullptr. In a networked room
     /// the game hands over only a car owned on this device.
     void setTarget(engine::Entity* car, engine::Entity* interior);
+    /// The car followed, or nullptr once it is gone.
     [[nodiscard]] engine::Entity* target() const { return target_.get(); }
 
     /// Steps to the next view: chase, far chase, first person, and round again.
     void switchView();
+    /// The view in use; the end orbit replaces it until the next race.
     [[nodiscard]] CameraView view() const { return view_; }
 
     /// Metres behind the car in the chase view (the far view keeps further back in proportion).
     /// A distance that is not a positive number logs a line and keeps the current one.
     void setFollowDistance(float metres);
+    /// Metres behind the car in the chase view.
     [[nodiscard]] float followDistance() const { return followDistance_; }
 
     /// The run has ended: from now on the camera slowly circles the car, interior hidden.
     void noteEnd();
+    /// True once `noteEnd` was called.
     [[nodiscard]] bool ended() const { return ended_; }
 
 protected:

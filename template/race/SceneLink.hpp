@@ -18,8 +18,6 @@ public:
         ref_ = engine.findObjectOfType<T>();
         return ref_.get();
     }
-    /// Links `object` directly.
-    void set(T* object) { ref_ = object; }
 
 private:
     engine::Ref<T> ref_;

@@ -23,6 +23,7 @@ public:
     /// A road laid out by `settings`, validated once here.
     explicit KV_RoadPooling(RoadSettings settings = {});
 
+    /// The validated layout the road was built from.
     [[nodiscard]] const RoadSettings& settings() const { return settings_; }
     /// The x of each lane's centre, from left to right; traffic and the autopilot drive these.
     [[nodiscard]] const std::vector<float>& laneCenters() const { return laneCenters_; }

@@ -27,9 +27,11 @@ public:
 
     /// The lane the car drives in, or is changing to.
     [[nodiscard]] int lane() const { return lane_; }
+    /// True while the car faces the player (it drives towards -z).
     [[nodiscard]] bool oncoming() const { return oncoming_; }
     /// Metres per second along its facing.
     [[nodiscard]] float speed() const { return speed_; }
+    /// True from a lane change's start until the car is straight in its new lane.
     [[nodiscard]] bool changingLanes() const { return change_.active; }
     /// Metres across (x) and along (z) the road.
     [[nodiscard]] glm::vec2 footprint() const { return footprint_; }

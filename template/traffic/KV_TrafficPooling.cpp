@@ -70,12 +70,23 @@ RaceStatus* KV_TrafficPooling::race() {
 
 void KV_TrafficPooling::update() {
     const engine::Entity* camera = camera_.get(engine());
+    if (!camera) {
+        if (!warnedNoCamera_) {
+            engine::Log::warning("Traffic has no main camera to stream around; it stays put");
+            warnedNoCamera_ = true;
+        }
+        return;
+    }
     const std::vector<float>* laneList = lanes();
-    if (!camera || !laneList || laneList->empty()) {
+    if (!laneList || laneList->empty()) {
         return;
     }
     const float cameraZ = camera->transform().position().z;
-    for (KV_TrafficCar* car : cars()) {
+    for (const auto& ref : cars_) {
+        KV_TrafficCar* car = ref.get();
+        if (!car) {
+            continue;
+        }
         const float ahead = car->transform().position().z - cameraZ;
         if (ahead < -kBehindLimit || ahead > kAheadLimit) {
             replace(*car, cameraZ, *laneList);
@@ -89,8 +100,9 @@ void KV_TrafficPooling::fixedUpdate() {
         return;
     }
     const float deltaTime = engine().clock().fixedDeltaTime();
-    for (KV_TrafficCar* car : cars()) {
-        if (car->entity().activeSelf()) {
+    for (const auto& ref : cars_) {
+        KV_TrafficCar* car = ref.get();
+        if (car && car->entity().activeSelf()) {
             car->drive(deltaTime);
         }
     }
@@ -154,8 +166,9 @@ float KV_TrafficPooling::laneSpeed(const std::vector<float>& laneList, int lane,
 
 bool KV_TrafficPooling::overlapsAnother(const KV_TrafficCar& car) const {
     const glm::vec3 position = car.transform().position();
-    for (const KV_TrafficCar* other : cars()) {
-        if (other == &car || !other->entity().activeSelf()) {
+    for (const auto& ref : cars_) {
+        const KV_TrafficCar* other = ref.get();
+        if (!other || other == &car || !other->entity().activeSelf()) {
             continue;
         }
         const glm::vec3 offset = other->transform().position() - position;

@@ -33,6 +33,7 @@ public:
     /// template properties name as the traffic layer.
     explicit KV_TrafficPooling(TrafficSettings settings = {});
 
+    /// The validated settings the pool was built from.
     [[nodiscard]] const TrafficSettings& settings() const { return settings_; }
     /// The pool's cars, active or not.
     [[nodiscard]] std::vector<KV_TrafficCar*> cars() const;
@@ -67,6 +68,7 @@ private:
     SceneLink<KV_RoadPooling> road_;
     SceneLink<RaceStatus> race_;
     MainCameraLink camera_;
+    bool warnedNoCamera_ = false;
     bool warnedNoRoad_ = false;
     bool warnedNoRace_ = false;
 };
