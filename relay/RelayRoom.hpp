@@ -47,9 +47,12 @@ struct RoomOptions {
 /// One room's state: players in join order, the master client, buffered events and views.
 class RelayRoom {
 public:
+    /// An empty room; its first player becomes master client.
     explicit RelayRoom(RoomOptions options);
 
+    /// What the room was created with, its seat count already capped by the relay.
     [[nodiscard]] const RoomOptions& options() const { return options_; }
+    /// Every seat is taken.
     [[nodiscard]] bool isFull() const;
     /// Open, visible, not full and of the same game and version.
     [[nodiscard]] bool acceptsRandomJoin(const std::string& appId,
@@ -62,12 +65,18 @@ public:
     /// next player in join order.
     void removePlayer(std::int32_t actor);
 
+    /// The seated player with this actor number, or null.
     [[nodiscard]] RoomPlayer* player(std::int32_t actor);
+    /// The seated players in join order.
     [[nodiscard]] const std::vector<RoomPlayer>& players() const { return players_; }
+    /// No one is seated; the relay then closes the room.
     [[nodiscard]] bool empty() const { return players_.empty(); }
+    /// The master client's actor number, 0 in an empty room.
     [[nodiscard]] std::int32_t masterActor() const { return masterActor_; }
 
+    /// Keeps an encoded event for players who join later.
     void buffer(std::int32_t sender, platform::netplay::Bytes packet);
+    /// The kept events in arrival order.
     [[nodiscard]] const std::vector<BufferedEvent>& buffered() const { return buffered_; }
 
     /// Registers an instantiated view; false when the id is taken.

@@ -41,6 +41,7 @@ struct RelayCounters {
 /// and against the sender's seat; a peer that breaks a rule is disconnected.
 class RelayServer {
 public:
+    /// A relay that listens once `start` succeeds.
     explicit RelayServer(RelaySettings settings);
     ~RelayServer();
     RelayServer(const RelayServer&) = delete;
@@ -55,7 +56,9 @@ public:
     /// Services until `stopRequested` turns true, logging the counters at the set interval, then
     /// disconnects every peer.
     void run(const std::atomic<bool>& stopRequested);
+    /// The totals so far.
     [[nodiscard]] const RelayCounters& counters() const { return counters_; }
+    /// Writes the one-line summary of the counters to the log.
     void logCounters() const;
 
 private:

@@ -9,6 +9,7 @@ class TokenBucket {
 public:
     using Clock = std::chrono::steady_clock;
 
+    /// A full bucket at `now`.
     TokenBucket(double ratePerSecond, double burst, Clock::time_point now);
 
     /// Takes `amount` tokens; false (taking nothing) when the bucket holds fewer.

@@ -50,11 +50,13 @@ class NetClient {
 public:
     enum class State { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving };
 
+    /// A disconnected client; the settings are validated when it connects.
     explicit NetClient(ConnectionSettings settings = {});
     ~NetClient();
     NetClient(const NetClient&) = delete;
     NetClient& operator=(const NetClient&) = delete;
 
+    /// The settings the next connect uses.
     [[nodiscard]] const ConnectionSettings& settings() const { return settings_; }
     /// Replaces the settings while disconnected; false, with a log line, when invalid or
     /// connected.
@@ -62,23 +64,30 @@ public:
 
     /// Connects with the settings; only players of the same `gameVersion` meet.
     [[nodiscard]] bool connect(std::string_view gameVersion);
+    /// Drops the connection at once; onDisconnected follows on the next service().
     void disconnect();
     /// Pumps the network once; delivers local calls queued last frame, then what arrived.
     void service();
 
+    /// Where the connection stands.
     [[nodiscard]] State state() const { return state_; }
     /// Connected to the relay and not busy joining or leaving.
     [[nodiscard]] bool isConnectedAndReady() const;
+    /// In a room and not on the way out of it.
     [[nodiscard]] bool inRoom() const { return state_ == State::InRoom; }
 
+    /// Adds a receiver of connection and room events; it must be removed before it goes.
     void addCallbackTarget(NetCallbacks* target);
+    /// Stops events reaching `target`, even during the delivery in progress.
     void removeCallbackTarget(NetCallbacks* target);
 
     /// The name other players see; false when it is too long.
     bool setNickName(std::string_view nickName);
+    /// The local player's nick name.
     [[nodiscard]] const std::string& nickName() const { return nickName_; }
     /// Kept for the engine layer, which follows the master client's scene loads when set.
     void setAutomaticallySyncScene(bool sync) { automaticallySyncScene_ = sync; }
+    /// Whether the engine layer should follow the master client's scene loads.
     [[nodiscard]] bool automaticallySyncScene() const { return automaticallySyncScene_; }
 
     /// Asks for a random open room; onJoinedRoom or onJoinRandomFailed follows.
@@ -91,9 +100,13 @@ public:
 
     /// The current room, or null outside one.
     [[nodiscard]] const Room* room() const;
+    /// The local player's entry in the room, or null outside one.
     [[nodiscard]] const Player* localPlayer() const;
+    /// The room's master client, or null outside a room.
     [[nodiscard]] const Player* masterClient() const;
+    /// True when the local player is the room's master client.
     [[nodiscard]] bool isMasterClient() const;
+    /// The local player's custom properties, kept across rooms.
     [[nodiscard]] const PropertyTable& localPlayerProperties() const { return localProperties_; }
     /// Merges into the local player's properties and shares them with the room (now, or when a
     /// room is joined); false, changing nothing, when they break the schema's limits.
@@ -101,9 +114,12 @@ public:
 
     /// A view placed in the scene (ids 1..999), owned by whoever is master client.
     NetworkView* addSceneView(std::int32_t viewId);
+    /// The view with this id, or null; look it up again after a callback, as views come and go.
     [[nodiscard]] NetworkView* view(std::int32_t viewId);
+    /// Forgets a view, as its engine component does when it is destroyed.
     void removeView(std::int32_t viewId);
 
+    /// Tells the client how to build and take down instances of the prefab `name`.
     void registerPrefab(std::string name, PrefabHandler handler);
     /// Creates a prefab owned by the local player on every device in the room; here its create
     /// handler runs before this returns.

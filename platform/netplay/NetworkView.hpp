@@ -15,6 +15,7 @@ namespace platform::netplay {
 class StreamObserver {
 public:
     virtual ~StreamObserver() = default;
+    /// Writes the component's state into `stream` when `writing`, else reads it back in order.
     virtual void serialize(Stream& stream, bool writing) = 0;
 };
 
@@ -31,8 +32,10 @@ using RpcHandler = std::function<void(const std::vector<Value>& arguments, const
 /// looks the view up, so nothing dangles when the client drops a view.
 class NetworkView {
 public:
+    /// A view record; the client sets who owns it and whether that is this device.
     NetworkView(std::int32_t viewId, std::int32_t ownerActor);
 
+    /// The view's id, the same on every device of the room.
     [[nodiscard]] std::int32_t viewId() const { return viewId_; }
     /// The owning actor; scene views belong to the master client.
     [[nodiscard]] std::int32_t ownerActor() const { return ownerActor_; }
@@ -41,6 +44,7 @@ public:
 
     /// The component to serialise; it must outlive the view or be cleared with nullptr.
     void observe(StreamObserver* observer) { observer_ = observer; }
+    /// The observed component, or null.
     [[nodiscard]] StreamObserver* observer() const { return observer_; }
 
     /// Registers the handler of the remote call `method`.

@@ -17,7 +17,9 @@ public:
     /// A stream that reads what an owner wrote.
     explicit Stream(std::vector<Value> received);
 
+    /// True on the owner, which writes; false where the values are read.
     [[nodiscard]] bool isWriting() const { return writing_; }
+    /// Appends the next value.
     void write(Value value);
     /// The next value when it holds a T; otherwise nothing, and the stream counts as failed.
     template <class T>
@@ -43,6 +45,7 @@ public:
     }
     /// True once a read found a missing value or another type.
     [[nodiscard]] bool failed() const { return failed_; }
+    /// Every value written or received, in order.
     [[nodiscard]] const std::vector<Value>& values() const { return values_; }
 
 private:
