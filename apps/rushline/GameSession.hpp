@@ -8,30 +8,37 @@
 #include "engine/core/Engine.hpp"
 
 namespace engine {
+class AudioSystem;
 class Input;
 class Store;
 }  // namespace engine
 
 namespace rushline {
 
-/// One run of the game: the engine with its modules and scenes, the runner, and what is printed
-/// when the run ends.
+/// One run of the game: the engine with its modules and scenes, the runner (a window when one
+/// can be opened, else headless), and what is printed when the run ends.
 class GameSession {
 public:
     explicit GameSession(const Options& options);
+    ~GameSession();
 
     /// Plays until the game quits or the script ends; the process exit code.
     [[nodiscard]] int run();
 
 private:
+    class Frontend;
+
     void addModules();
     [[nodiscard]] engine::AutomationHooks automationHooks();
+    [[nodiscard]] int runHeadless(engine::ScriptRunner* script);
     void printDumps();
 
     Options options_;
     engine::Engine engine_;
     engine::Store* store_ = nullptr;
     engine::Input* input_ = nullptr;
+    engine::AudioSystem* audio_ = nullptr;
+    std::unique_ptr<Frontend> frontend_;
 };
 
 }  // namespace rushline

@@ -1,7 +1,9 @@
 #include "Options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace rushline {
 
@@ -14,6 +16,26 @@ std::filesystem::path defaultProfilePath() {
     }
     return std::filesystem::path("rushline-profile.db");
 }
+
+namespace {
+
+/// "WxH" with each side 64..16384, or nothing.
+std::optional<std::pair<int, int>> parseWindowSize(const std::string& text) {
+    constexpr int kMin = 64;
+    constexpr int kMax = 16384;
+    int width = 0;
+    int height = 0;
+    char x = 0;
+    char rest = 0;
+    const int read = std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest);
+    if (read != 3 || (x != 'x' && x != 'X') || width < kMin || height < kMin || width > kMax ||
+        height > kMax) {
+        return std::nullopt;
+    }
+    return std::pair{width, height};
+}
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     CLI::App app{"Rushline: an endless highway among traffic."};
@@ -32,12 +54,26 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     app.add_option("--ads", options.ads, "Advert fill: fill, nofill or off")
         ->check(CLI::IsMember({"fill", "nofill", "off"}))
         ->capture_default_str();
+    std::string window;
+    app.add_option("--window", window, "Window size in points, WxH (default 1280x720)")
+        ->check(
+            [](const std::string& text) {
+                return parseWindowSize(text) ? std::string()
+                                             : std::string(
+                                                   "expected WIDTHxHEIGHT, each 64 to "
+                                                   "16384 (e.g. 1280x720)");
+            },
+            "WxH");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     options.seedGiven = app.count("--seed") > 0;
+    if (const auto size = parseWindowSize(window)) {
+        options.windowWidth = size->first;
+        options.windowHeight = size->second;
+    }
     return std::nullopt;
 }
 

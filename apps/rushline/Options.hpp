@@ -18,6 +18,9 @@ struct Options {
     bool dumpPrefs = false;
     bool dumpUi = false;
     std::string ads = "fill";
+    /// The window's size in screen points (`--window WxH`).
+    int windowWidth = 1280;
+    int windowHeight = 720;
 };
 
 /// The store file used when --profile is not given: $XDG_DATA_HOME/rushline/profile.db.

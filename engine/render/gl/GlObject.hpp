@@ -39,10 +39,18 @@ private:
     GLuint name_ = 0;
 };
 
-inline void deleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
-inline void deleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }
-inline void deleteTexture(GLuint name) { glDeleteTextures(1, &name); }
-inline void deleteProgram(GLuint name) { glDeleteProgram(name); }
+inline void deleteBuffer(GLuint name) {
+    glDeleteBuffers(1, &name);
+}
+inline void deleteVertexArray(GLuint name) {
+    glDeleteVertexArrays(1, &name);
+}
+inline void deleteTexture(GLuint name) {
+    glDeleteTextures(1, &name);
+}
+inline void deleteProgram(GLuint name) {
+    glDeleteProgram(name);
+}
 
 /// A buffer object.
 using GlBuffer = GlObject<deleteBuffer>;

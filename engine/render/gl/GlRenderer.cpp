@@ -12,14 +12,18 @@ namespace engine {
 
 GlRenderer::GlRenderer() : ui_(batch_, textures_, fonts_), scene_(textures_, fonts_) {}
 
-void GlRenderer::render(Engine& engine) { draw(engine); }
+void GlRenderer::render(Engine& engine) {
+    draw(engine);
+}
 
 void GlRenderer::frameEnd(Engine& /*engine*/) {
     textures_.endFrame();
     scene_.endFrame();
 }
 
-void GlRenderer::drawNow(Engine& engine) { draw(engine); }
+void GlRenderer::drawNow(Engine& engine) {
+    draw(engine);
+}
 
 void GlRenderer::draw(Engine& engine) {
     glViewport(0, 0, viewport_.x, viewport_.y);

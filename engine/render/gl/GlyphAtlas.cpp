@@ -30,7 +30,9 @@ GlyphAtlas::GlyphAtlas(TTF_Font* font, int pixelSize)
       lineHeight_(TTF_FontHeight(font)),
       pageSize_(pageSizeFor(TTF_FontHeight(font))) {}
 
-GlyphAtlas::~GlyphAtlas() { TTF_CloseFont(font_); }
+GlyphAtlas::~GlyphAtlas() {
+    TTF_CloseFont(font_);
+}
 
 const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t codePoint) {
     const auto it = glyphs_.find(codePoint);
@@ -65,7 +67,8 @@ GlyphAtlas::Glyph GlyphAtlas::rasterise(char32_t codePoint) {
     if (TTF_GlyphMetrics32(font_, codePoint, &minX, &maxX, &minY, &maxY, &glyph.advance) != 0) {
         return glyph;
     }
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font_, codePoint, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered =
+        TTF_RenderGlyph32_Blended(font_, codePoint, SDL_Color{255, 255, 255, 255});
     if (!rendered) {
         return glyph;
     }

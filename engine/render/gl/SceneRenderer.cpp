@@ -136,7 +136,9 @@ struct MeshUniforms {
     GLint unlit = -1;
 };
 
-glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+glm::vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 /// A soft round spot, bright in the middle: the glow drawn around a lit lamp.
 std::vector<std::uint8_t> glowPixels(int size) {
@@ -164,7 +166,9 @@ float hash01(std::uint32_t n) {
     return static_cast<float>(n & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
 }
 
-float wrap(float value, float span) { return value - span * std::floor(value / span); }
+float wrap(float value, float span) {
+    return value - span * std::floor(value / span);
+}
 
 bool inView(const RenderFrame::MeshDraw& draw, const glm::mat4& viewProjection) {
     const Bounds& bounds = draw.mesh->bounds();
@@ -175,7 +179,8 @@ bool inView(const RenderFrame::MeshDraw& draw, const glm::mat4& viewProjection) 
     const float radius = glm::length(bounds.extents()) * scale;
     const glm::vec4 clip = viewProjection * center;
     // A sphere test against the clip volume, padded by the radius in clip units.
-    const float pad = radius * std::max(std::abs(viewProjection[0][0]), std::abs(viewProjection[1][1])) + radius;
+    const float pad =
+        radius * std::max(std::abs(viewProjection[0][0]), std::abs(viewProjection[1][1])) + radius;
     return clip.w > -radius && std::abs(clip.x) <= clip.w + pad && std::abs(clip.y) <= clip.w + pad;
 }
 
@@ -190,9 +195,9 @@ SceneRenderer::SceneRenderer(TextureCache& textures, FontLibrary& fonts)
       glowTexture_(makeTexture()) {
     constexpr int kGlowSize = 64;
     TextureCache::upload(glowTexture_.get(), kGlowSize, kGlowSize, glowPixels(kGlowSize).data());
-    lights_ = {lit_.uniform("lightCount"),         lit_.uniform("lightPosition"),
-               lit_.uniform("lightDirection"),     lit_.uniform("lightColor"),
-               lit_.uniform("lightRange"),         lit_.uniform("lightSpotCosine")};
+    lights_ = {lit_.uniform("lightCount"),     lit_.uniform("lightPosition"),
+               lit_.uniform("lightDirection"), lit_.uniform("lightColor"),
+               lit_.uniform("lightRange"),     lit_.uniform("lightSpotCosine")};
 }
 
 void SceneRenderer::draw(const RenderFrame& frame, glm::ivec2 size, double time) {
@@ -264,7 +269,8 @@ void SceneRenderer::setSceneUniforms(const RenderFrame& frame, const glm::vec3& 
     ShaderProgram::set(lit_.uniform("sunColor"), sunColor);
     ShaderProgram::set(lit_.uniform("fogColor"), rgb(env.fogColor));
     ShaderProgram::set(lit_.uniform("fogRange"), glm::vec2(env.fogStart, env.fogEnd));
-    ShaderProgram::set(lit_.uniform("snowCover"), env.look == Environment::Look::Snow ? 1.0f : 0.0f);
+    ShaderProgram::set(lit_.uniform("snowCover"),
+                       env.look == Environment::Look::Snow ? 1.0f : 0.0f);
     ShaderProgram::set(lit_.uniform("albedoMap"), 0);
     setLights(frame, eye);
 }
@@ -336,9 +342,9 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
         ShaderProgram::set(u.model, draw.localToWorld);
         ShaderProgram::set(u.normalMatrix, glm::inverseTranspose(draw.localToWorld));
         glBindVertexArray(gpu->vertexArray.get());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.submesh.indexCount),
-                       GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(draw.submesh.firstIndex * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(draw.submesh.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(draw.submesh.firstIndex * sizeof(std::uint32_t)));
         ++meshDraws_;
     }
     glBindVertexArray(0);
@@ -402,12 +408,12 @@ void SceneRenderer::drawWeather(const RenderFrame& frame, const glm::mat4& viewP
     }
     const bool rain = look == Environment::Look::Rain;
     constexpr int kDrops = 1500;
-    constexpr float kSpan = 40.0f;   // the box of falling weather around the camera, metres
+    constexpr float kSpan = 40.0f;  // the box of falling weather around the camera, metres
     constexpr float kHeight = 24.0f;
     const float fallSpeed = rain ? 16.0f : 1.6f;
     const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
-    const glm::vec4 color = rain ? glm::vec4(0.7f, 0.75f, 0.85f, 0.45f)
-                                 : glm::vec4(1.0f, 1.0f, 1.0f, 0.9f);
+    const glm::vec4 color =
+        rain ? glm::vec4(0.7f, 0.75f, 0.85f, 0.45f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.9f);
     const float width = rain ? 0.015f : 0.07f;
     const float length = rain ? 0.7f : 0.07f;
     const auto t = static_cast<float>(std::fmod(time, 3600.0));
@@ -415,9 +421,10 @@ void SceneRenderer::drawWeather(const RenderFrame& frame, const glm::mat4& viewP
     for (std::uint32_t i = 0; i < kDrops; ++i) {
         const float sway = rain ? 0.0f : 0.4f * std::sin(t * 1.3f + static_cast<float>(i));
         // Each drop falls through a box that stays centred on the camera, wrapping round it.
-        const glm::vec3 local(hash01(i * 3u) * kSpan + sway,
-                              hash01(i * 3u + 1u) * kHeight - t * fallSpeed * (0.8f + 0.4f * hash01(i)),
-                              hash01(i * 3u + 2u) * kSpan);
+        const glm::vec3 local(
+            hash01(i * 3u) * kSpan + sway,
+            hash01(i * 3u + 1u) * kHeight - t * fallSpeed * (0.8f + 0.4f * hash01(i)),
+            hash01(i * 3u + 2u) * kSpan);
         const glm::vec3 p(eye.x + wrap(local.x - eye.x, kSpan) - kSpan * 0.5f,
                           eye.y + wrap(local.y - eye.y, kHeight) - kHeight * 0.4f,
                           eye.z + wrap(local.z - eye.z, kSpan) - kSpan * 0.5f);

@@ -45,7 +45,8 @@ private:
     void setSceneUniforms(const RenderFrame& frame, const glm::vec3& eye);
     void setLights(const RenderFrame& frame, const glm::vec3& eye);
     void drawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection, bool seeThrough);
-    void drawGlows(const RenderFrame& frame, const glm::mat4& viewProjection, const glm::mat4& view);
+    void drawGlows(const RenderFrame& frame, const glm::mat4& viewProjection,
+                   const glm::mat4& view);
     void drawTexts(const RenderFrame& frame, const glm::mat4& viewProjection);
     void drawWeather(const RenderFrame& frame, const glm::mat4& viewProjection,
                      const glm::mat4& view, const glm::vec3& eye, double time);

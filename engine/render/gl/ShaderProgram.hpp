@@ -15,8 +15,7 @@ class ShaderProgram {
 public:
     /// Compiles and links; on failure logs the compiler's message under `name` and stays
     /// invalid, so the draws that use it are skipped.
-    ShaderProgram(std::string name, std::string_view vertexSource,
-                  std::string_view fragmentSource);
+    ShaderProgram(std::string name, std::string_view vertexSource, std::string_view fragmentSource);
 
     /// Linked and usable.
     [[nodiscard]] bool valid() const { return program_.get() != 0; }

@@ -75,7 +75,9 @@ void SpriteBatch::quad(GLuint texture, const Vertex& lowerLeft, const Vertex& lo
     triangle(texture, lowerLeft, upperRight, upperLeft);
 }
 
-void SpriteBatch::end() { flush(); }
+void SpriteBatch::end() {
+    flush();
+}
 
 void SpriteBatch::flush() {
     if (vertices_.empty() || !shader_.valid()) {

@@ -7,8 +7,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-int column(TextAlignment alignment) { return static_cast<int>(alignment) % 3; }
-int row(TextAlignment alignment) { return static_cast<int>(alignment) / 3; }
+int column(TextAlignment alignment) {
+    return static_cast<int>(alignment) % 3;
+}
+int row(TextAlignment alignment) {
+    return static_cast<int>(alignment) / 3;
+}
 
 /// The length of the UTF-8 sequence led by `lead`, 0 for a byte that cannot lead one.
 int sequenceLength(unsigned char lead) {
@@ -106,9 +110,8 @@ std::vector<std::u32string> TextLayout::breakLines(GlyphAtlas& atlas, const std:
 std::vector<TextLayout::Quad> TextLayout::layout(GlyphAtlas& atlas, std::string_view text,
                                                  const UiRect& box, TextAlignment alignment) {
     const std::vector<std::u32string> lines = breakLines(atlas, decodeUtf8(text), box.size.x);
-    const float blockHeight =
-        static_cast<float>(atlas.lineSkip() * static_cast<int>(lines.size() - 1) +
-                           atlas.lineHeight());
+    const float blockHeight = static_cast<float>(
+        atlas.lineSkip() * static_cast<int>(lines.size() - 1) + atlas.lineHeight());
     float top = box.max().y;
     if (row(alignment) == 1) {
         top = box.center().y + blockHeight * 0.5f;
@@ -135,8 +138,11 @@ std::vector<TextLayout::Quad> TextLayout::layout(GlyphAtlas& atlas, std::string_
             const GlyphAtlas::Glyph& glyph = atlas.glyph(c);
             if (glyph.page >= 0) {
                 const glm::vec2 size(glyph.size);
-                quads.push_back({{pen, top - size.y}, {pen + size.x, top}, glyph.uvMin,
-                                 glyph.uvMax, glyph.page});
+                quads.push_back({{pen, top - size.y},
+                                 {pen + size.x, top},
+                                 glyph.uvMin,
+                                 glyph.uvMax,
+                                 glyph.page});
             }
             pen += static_cast<float>(glyph.advance);
             previous = c;

@@ -13,7 +13,9 @@
 namespace engine::gl {
 namespace {
 
-glm::vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 toVec4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 /// The sprite's rectangle as texture coordinates: x0, y0 (top), x1, y1 (bottom).
 glm::vec4 uvRectOf(const Image& image) {
@@ -120,8 +122,8 @@ void UiPainter::drawRadial(GLuint texture, const Image& image, const UiRect& rec
     const float cornerAngle = std::atan2(half.x, half.y);
     const float sweep = image.fillAmount() * kTurn;
     std::vector<float> angles{0.0f};
-    for (const float corner : {cornerAngle, kTurn * 0.5f - cornerAngle,
-                               kTurn * 0.5f + cornerAngle, kTurn - cornerAngle}) {
+    for (const float corner : {cornerAngle, kTurn * 0.5f - cornerAngle, kTurn * 0.5f + cornerAngle,
+                               kTurn - cornerAngle}) {
         if (corner < sweep) {
             angles.push_back(corner);
         }
@@ -133,11 +135,12 @@ void UiPainter::drawRadial(GLuint texture, const Image& image, const UiRect& rec
     };
     auto edgePoint = [&](float angle) {
         const glm::vec2 direction(std::sin(angle), std::cos(angle));
-        const float reach = std::min(std::abs(direction.x) > 1e-6f ? half.x / std::abs(direction.x) : 1e30f,
-                                     std::abs(direction.y) > 1e-6f ? half.y / std::abs(direction.y) : 1e30f);
+        const float reach =
+            std::min(std::abs(direction.x) > 1e-6f ? half.x / std::abs(direction.x) : 1e30f,
+                     std::abs(direction.y) > 1e-6f ? half.y / std::abs(direction.y) : 1e30f);
         const glm::vec2 point = half + direction * reach;
         return vertexAt(rect.size.x > 0.0f && rect.size.y > 0.0f ? point / rect.size
-                                                                  : glm::vec2(0.5f));
+                                                                 : glm::vec2(0.5f));
     };
     const SpriteBatch::Vertex center = vertexAt({0.5f, 0.5f});
     for (std::size_t i = 0; i + 1 < angles.size(); ++i) {

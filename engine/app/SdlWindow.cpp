@@ -1,0 +1,66 @@
+#include "engine/app/SdlWindow.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> window(new SdlWindow());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const glm::ivec2 size = glm::max(settings.size, glm::ivec2(64));
+    window->window_.reset(SDL_CreateWindow(
+        settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window->window_) {
+        error = std::string("the window does not open: ") + SDL_GetError();
+        return nullptr;
+    }
+    window->context_.reset(SDL_GL_CreateContext(window->window_.get()));
+    if (!window->context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (settings.vsync && SDL_GL_SetSwapInterval(1) != 0) {
+        Log::info("The driver offers no vsync; the frame-rate cap alone paces frames");
+    }
+    return window;
+}
+
+SdlWindow::~SdlWindow() {
+    context_.reset();
+    window_.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 SdlWindow::drawableSize() const {
+    glm::ivec2 size{0};
+    SDL_GL_GetDrawableSize(window_.get(), &size.x, &size.y);
+    return size;
+}
+
+glm::ivec2 SdlWindow::windowSize() const {
+    glm::ivec2 size{0};
+    SDL_GetWindowSize(window_.get(), &size.x, &size.y);
+    return size;
+}
+
+void SdlWindow::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+        0) {
+        Log::warning(std::string("Fullscreen cannot be switched: ") + SDL_GetError());
+        fullscreen_ = !fullscreen_;
+    }
+}
+
+}  // namespace engine
