@@ -212,6 +212,14 @@ TEST_F(TrafficFixture, CarsStandStillUntilTheRaceStartsThenDriveTheirWay) {
         } else {
             EXPECT_GT(moved, 10.0f) << car->entity().name() << " should drive away";
         }
+        // Each direction's lane next to the centre line is its fast lane, the outer one its
+        // slow lane (25 and 14 m/s, give or take a tenth).
+        const bool fastLane = std::abs(x) < 2.0f;
+        if (fastLane) {
+            EXPECT_GT(std::abs(moved), 22.0f) << car->entity().name() << " in a fast lane";
+        } else {
+            EXPECT_LT(std::abs(moved), 16.0f) << car->entity().name() << " in a slow lane";
+        }
     }
 }
 
