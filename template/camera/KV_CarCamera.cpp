@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include <glm/gtc/constants.hpp>
-
 #include "engine/core/Engine.hpp"
 #include "engine/core/Entity.hpp"
 #include "engine/core/Log.hpp"

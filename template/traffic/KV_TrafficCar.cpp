@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/constants.hpp>
-
 #include "engine/core/Entity.hpp"
 #include "engine/core/Transform.hpp"
 #include "template/traffic/KV_TrafficPooling.hpp"

@@ -1,8 +1,6 @@
 #include "template/traffic/KV_TrafficPooling.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Entity.hpp"

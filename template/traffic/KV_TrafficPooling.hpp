@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
@@ -51,7 +50,7 @@ protected:
 
 private:
     void buildCars();
-    /// The lanes of the scene's road; empty, with one log line, when there is no road.
+    /// The lanes of the scene's road, or nullptr with one log line when there is no road.
     [[nodiscard]] const std::vector<float>* lanes();
     [[nodiscard]] RaceStatus* race();
     void replace(KV_TrafficCar& car, float cameraZ, const std::vector<float>& lanes);
