@@ -10,20 +10,17 @@
 
 namespace racing {
 
-AnimationSound::AnimationSound(engine::Entity& owner, std::string clipName)
-    : owner_(&owner), clipName_(std::move(clipName)) {}
+AnimationSound::AnimationSound(std::string clipName) : clipName_(std::move(clipName)) {}
 
-void AnimationSound::playOnce() {
-    if (engine::AudioSource* audio = source()) {
-        audio->playOneShot(audio->clip());
-    }
+void AnimationSound::playOnce(engine::Entity& owner) {
+    engine::AudioSource& audio = source(owner);
+    audio.playOneShot(audio.clip());
 }
 
-void AnimationSound::playLooping() {
-    if (engine::AudioSource* audio = source()) {
-        audio->setLoop(true);
-        audio->play();
-    }
+void AnimationSound::playLooping(engine::Entity& owner) {
+    engine::AudioSource& audio = source(owner);
+    audio.setLoop(true);
+    audio.play();
 }
 
 void AnimationSound::stop() {
@@ -32,18 +29,17 @@ void AnimationSound::stop() {
     }
 }
 
-engine::AudioSource* AnimationSound::source() {
-    if (source_ || !owner_) {
-        return source_.get();
+engine::AudioSource& AnimationSound::source(engine::Entity& owner) {
+    if (engine::AudioSource* audio = source_.get()) {
+        return *audio;
     }
-    engine::Entity& entity = *owner_.get();
-    const auto* library = entity.engine().findModule<engine::AudioLibrary>();
-    auto& audio = entity.addComponent<engine::AudioSource>();
+    const auto* library = owner.engine().findModule<engine::AudioLibrary>();
+    auto& audio = owner.addComponent<engine::AudioSource>();
     audio.setPlayOnAwake(false);
     audio.setIgnoreListenerPause(true);
     audio.setClip(library ? library->find(clipName_) : nullptr);
     source_ = &audio;
-    return source_.get();
+    return audio;
 }
 
 }  // namespace racing

@@ -16,20 +16,19 @@ namespace racing {
 /// The clip is looked up by name in the run's audio library; without one the sound is silent.
 class AnimationSound {
 public:
-    /// The sound of clip `clipName`, played from `owner`'s entity.
-    AnimationSound(engine::Entity& owner, std::string clipName);
+    /// The sound of clip `clipName`.
+    explicit AnimationSound(std::string clipName);
 
-    /// Plays the clip once, on top of whatever this sound already plays.
-    void playOnce();
-    /// Plays the clip over and over until `stop`.
-    void playLooping();
+    /// Plays the clip once from `owner`, on top of whatever this sound already plays.
+    void playOnce(engine::Entity& owner);
+    /// Plays the clip from `owner` over and over until `stop`.
+    void playLooping(engine::Entity& owner);
     /// Silences the looping clip.
     void stop();
 
 private:
-    [[nodiscard]] engine::AudioSource* source();
+    [[nodiscard]] engine::AudioSource& source(engine::Entity& owner);
 
-    engine::Ref<engine::Entity> owner_;
     std::string clipName_;
     engine::Ref<engine::AudioSource> source_;
 };

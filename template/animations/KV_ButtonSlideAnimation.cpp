@@ -20,8 +20,10 @@ namespace {
 
 }  // namespace
 
+KV_ButtonSlideAnimation::KV_ButtonSlideAnimation()
+    : sound_(KV_VantorroProperties::Instance().labelSlideAudioClip) {}
+
 void KV_ButtonSlideAnimation::awake() {
-    sound_.emplace(entity(), KV_VantorroProperties::Instance().labelSlideAudioClip);
     onMessage(std::string(kAnimateMessage), [this](const std::any&) { Animate(); });
 }
 
@@ -44,7 +46,7 @@ void KV_ButtonSlideAnimation::Animate() {
 void KV_ButtonSlideAnimation::update() {
     if (phase_ == Phase::Waiting && previousRowArrived()) {
         phase_ = Phase::Sliding;
-        sound_->playOnce();
+        sound_.playOnce(entity());
     }
     if (phase_ == Phase::Sliding) {
         slide(engine().clock().unscaledDeltaTime());

@@ -22,6 +22,9 @@ namespace racing {
 /// time, because the results show while the game's time scale is 0.
 class KV_ButtonSlideAnimation : public engine::Behaviour {
 public:
+    /// Takes the slide sound from the template properties.
+    KV_ButtonSlideAnimation();
+
     static constexpr std::string_view kAnimateMessage = "Animate";
 
     /// The row this one slides in after; a row without one slides at once.
@@ -56,7 +59,7 @@ private:
     // Taken at the first "Animate", so a second one slides to the same place.
     std::optional<glm::vec2> home_;
     float elapsed_ = 0.0f;
-    std::optional<AnimationSound> sound_;
+    AnimationSound sound_;
 };
 
 }  // namespace racing

@@ -57,8 +57,10 @@ namespace {
 
 }  // namespace
 
+KV_CountAnimation::KV_CountAnimation()
+    : sound_(KV_VantorroProperties::Instance().countingPointsAudioClip) {}
+
 void KV_CountAnimation::awake() {
-    sound_.emplace(entity(), KV_VantorroProperties::Instance().countingPointsAudioClip);
     onMessage(std::string(kGetNumberMessage), [this](const std::any&) { GetNumber(); });
 }
 
@@ -72,7 +74,7 @@ void KV_CountAnimation::GetNumber() {
         target_ = readTarget(*label_.get());
     }
     row_ = entity().getComponentInParent<KV_ButtonSlideAnimation>();
-    sound_->stop();
+    sound_.stop();
     current_ = 0.0;
     show(0.0);
     phase_ = Phase::WaitingForRow;
@@ -90,7 +92,7 @@ double KV_CountAnimation::readTarget(const engine::Text& label) const {
 void KV_CountAnimation::update() {
     if (phase_ == Phase::WaitingForRow && rowArrived()) {
         phase_ = Phase::Counting;
-        sound_->playLooping();
+        sound_.playLooping(entity());
     }
     if (phase_ == Phase::Counting) {
         count(engine().clock().unscaledDeltaTime());
@@ -105,7 +107,7 @@ bool KV_CountAnimation::rowArrived() const {
 void KV_CountAnimation::count(double deltaTime) {
     if (!label_) {
         phase_ = Phase::Done;
-        sound_->stop();
+        sound_.stop();
         return;
     }
     const double target = *target_;
@@ -113,7 +115,7 @@ void KV_CountAnimation::count(double deltaTime) {
     if (std::abs(target - current_) < kStopDistance) {
         show(target);
         phase_ = Phase::Done;
-        sound_->stop();
+        sound_.stop();
         return;
     }
     show(current_);

@@ -22,6 +22,9 @@ class KV_ButtonSlideAnimation;
 /// with no decimals, and ends showing the target with no decimals.
 class KV_CountAnimation : public engine::Behaviour {
 public:
+    /// Takes the counting sound from the template properties.
+    KV_CountAnimation();
+
     static constexpr std::string_view kGetNumberMessage = "GetNumber";
     /// Counting speed, in units of the label per second of real time.
     static constexpr double kUnitsPerSecond = 1500.0;
@@ -56,7 +59,7 @@ private:
     std::optional<double> target_;
     double current_ = 0.0;
     std::string shown_;  // the text this count last wrote
-    std::optional<AnimationSound> sound_;
+    AnimationSound sound_;
 };
 
 }  // namespace racing

@@ -215,6 +215,20 @@ TEST_F(ResultsAnimationsTest, SecondGetNumberRecountsTheSameTargetUnlessTheLabel
     EXPECT_EQ(shown(count), "600");
 }
 
+TEST_F(ResultsAnimationsTest, CountAskedWhileItsLabelIsHiddenCountsOnceShown) {
+    auto& entity = engine.createEntity("Hidden", panel);
+    entity.setActive(false);
+    entity.addComponent<engine::Text>("90");
+    auto& count = entity.addComponent<KV_CountAnimation>();
+    count.GetNumber();  // called directly: a hidden label receives no messages
+    EXPECT_EQ(shown(count), "0");
+    frames(10);
+    EXPECT_EQ(shown(count), "0");
+    entity.setActive(true);
+    seconds(0.1);
+    EXPECT_EQ(shown(count), "90");
+}
+
 TEST_F(ResultsAnimationsTest, RowsSlideInFromOffScreenInChainedOrderWhateverTheirOrderOnThePanel) {
     // The panel holds the last row first, so a chain that followed the order of the message
     // would show up here.
