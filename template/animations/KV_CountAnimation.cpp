@@ -112,7 +112,7 @@ void KV_CountAnimation::count(double deltaTime) {
     }
     const double target = *target_;
     current_ = moveTowards(current_, target, kUnitsPerSecond * deltaTime);
-    if (std::abs(target - current_) < kStopDistance) {
+    if (std::abs(target - current_) <= kStopDistance) {
         show(target);
         phase_ = Phase::Done;
         sound_.stop();
