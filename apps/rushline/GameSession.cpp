@@ -19,6 +19,8 @@
 #include "engine/store/StoreModule.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
+#include "game/race/KV_PlayerHandler.hpp"
+#include "game/race/RaceAutopilot.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/services/Achievements.hpp"
 #include "game/sounds/GameSounds.hpp"
@@ -40,9 +42,17 @@ public:
 GameSession::GameSession(const Options& options) : options_(options), engine_(options.seed) {
     addModules();
     game::registerGameScenes(engine_);
+    if (options_.autopilot) {
+        autopilotSubscription_ = game::KV_PlayerHandler::OnPlayerSpawned.subscribe(
+            [seed = options_.seed](game::KV_PlayerHandler& run) {
+                game::attachAutopilot(run, seed);
+            });
+    }
 }
 
-GameSession::~GameSession() = default;
+GameSession::~GameSession() {
+    game::KV_PlayerHandler::OnPlayerSpawned.unsubscribe(autopilotSubscription_);
+}
 
 void GameSession::addModules() {
     // First, so that every later module and behaviour sees this frame's input.

@@ -37,6 +37,7 @@ private:
     engine::Engine engine_;
     engine::Store* store_ = nullptr;
     engine::Input* input_ = nullptr;
+    int autopilotSubscription_ = 0;
     engine::AudioSystem* audio_ = nullptr;
     std::unique_ptr<Frontend> frontend_;
 };

@@ -49,6 +49,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         ->capture_default_str();
     app.add_option("--script", options.script, "Automation script to play")
         ->check(CLI::ExistingFile);
+    app.add_flag("--autopilot", options.autopilot,
+                 "Let the autopilot drive the player's car in every race");
     app.add_flag("--dump-prefs", options.dumpPrefs, "Print every game key as JSON at the end");
     app.add_flag("--dump-ui", options.dumpUi, "Print every active UI element as JSON at the end");
     app.add_option("--ads", options.ads, "Advert fill: fill, nofill or off")

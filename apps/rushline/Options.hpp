@@ -15,6 +15,7 @@ struct Options {
     bool seedGiven = false;
     double frameTime = 1.0 / 60.0;
     std::optional<std::filesystem::path> script;
+    bool autopilot = false;
     bool dumpPrefs = false;
     bool dumpUi = false;
     std::string ads = "fill";
