@@ -2,6 +2,7 @@
 // same datagrams through a plain UDP echo as the floor. Reports figures; asserts nothing.
 #include <enet/enet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -131,7 +132,26 @@ struct Pacer {
             send(done % cars);
         }
     }
+    /// When the next car is due.
+    [[nodiscard]] Clock::time_point nextDue() const {
+        const auto interval = std::chrono::duration_cast<Clock::duration>(kSendInterval);
+        return start + interval * (done + 1) / cars;
+    }
 };
+
+/// Sleeps until `fd` is readable or the next car is due, to the microsecond, so the cars' sends
+/// spread out as independent players' would instead of leaving in bursts.
+void waitUntilReadableOrDue(int fd, const Pacer& pacer) {
+    const auto wait = pacer.nextDue() - Clock::now();
+    if (wait <= Clock::duration::zero()) {
+        return;
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                           static_cast<long>(ns % 1'000'000'000)};
+    pollfd readable{fd, POLLIN, 0};
+    (void)ppoll(&readable, 1, &timeout, nullptr);
+}
 
 struct Window {
     std::atomic<bool> measuring{false};
@@ -239,8 +259,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
         });
         enet_host_flush(host.get());
         // Sleep on the socket rather than spin, so the generators leave the relay its core.
-        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-        (void)enet_socket_wait(host->socket, &condition, 1);
+        waitUntilReadableOrDue(host->socket, pacer);
         pump(0);
     }
 }
@@ -279,7 +298,8 @@ void echoGenerator(std::uint16_t port, std::size_t cars, Window& window, Result&
             std::memcpy(datagram.data(), &stamp, sizeof stamp);
             (void)!send(sockets[car], datagram.data(), datagram.size(), 0);
         });
-        const int n = epoll_wait(poller, events, 64, 1);
+        waitUntilReadableOrDue(poller, pacer);
+        const int n = epoll_wait(poller, events, 64, 0);
         for (int i = 0; i < n; ++i) {
             char in[512];
             while (recv(events[i].data.fd, in, sizeof in, 0) >= 4) {
