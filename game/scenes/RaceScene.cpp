@@ -5,7 +5,11 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Environment.hpp"
 #include "engine/render/Light.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/MeshShapes.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "game/behaviours/rotSabitle.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/race/GamePlayRaceStatus.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
@@ -55,6 +59,27 @@ engine::Environment environmentFor(DayOrNight look) {
     return e;
 }
 
+// Distant hills that stay on the horizon however far the race goes.
+void buildHorizon(engine::Engine& engine, engine::Entity& world, DayOrNight look) {
+    auto& horizon = engine.createEntity("Horizon", &world);
+    horizon.addComponent<rotSabitle>();
+    auto material = std::make_shared<engine::Material>("Hills");
+    const bool snowy = look == DayOrNight::Snowy;
+    const bool dark = look == DayOrNight::Night;
+    material->setColor(snowy  ? engine::Color{0.9f, 0.92f, 0.95f, 1.0f}
+                       : dark ? engine::Color{0.05f, 0.06f, 0.1f, 1.0f}
+                              : engine::Color{0.35f, 0.48f, 0.36f, 1.0f});
+    const float widths[] = {140.0f, 220.0f, 120.0f, 180.0f};
+    const float offsets[] = {-160.0f, -40.0f, 70.0f, 190.0f};
+    for (int i = 0; i < 4; ++i) {
+        auto& hill = engine.createEntity("Hill", &horizon);
+        hill.transform().setLocalPosition(
+            {offsets[i], 10.0f + 6.0f * static_cast<float>(i % 2), 250.0f});
+        hill.addComponent<engine::MeshRenderer>(engine::MeshShapes::sphere(widths[i] * 0.5f, 10, 6),
+                                                material);
+    }
+}
+
 void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
     auto& world = engine.createEntity("World");
     auto& sun = engine.createEntity("Sun", &world);
@@ -74,6 +99,7 @@ void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
     traffic.carCount = layout.trafficCars;
     engine.createEntity("KV_TrafficPooling", &world)
         .addComponent<racing::KV_TrafficPooling>(traffic);
+    buildHorizon(engine, world, layout.dayOrNight);
 }
 
 engine::Entity& buildFinish(engine::Engine& engine, const RaceSceneLayout& layout) {
