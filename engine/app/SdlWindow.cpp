@@ -1,6 +1,7 @@
 #include "engine/app/SdlWindow.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/Log.hpp"
 
@@ -12,6 +13,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings, std::string
         return nullptr;
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
+    // Without a display SDL falls back to drawing off screen; the game then runs headless
+    // instead, unless SDL_VIDEODRIVER asked for that driver by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "no display";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

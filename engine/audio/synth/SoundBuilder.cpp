@@ -21,8 +21,7 @@ double SoundBuilder::midiHertz(int note) {
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-float SoundBuilder::oscillator(Wave wave, double phase) {
-    const double p = phase - std::floor(phase);
+float SoundBuilder::oscillator(Wave wave, double p) {
     switch (wave) {
         case Wave::Sine:
             return static_cast<float>(std::sin(kTwoPi * p));
@@ -64,13 +63,26 @@ void SoundBuilder::add(std::int64_t index, float value) {
 
 SoundBuilder& SoundBuilder::note(double startSeconds, double seconds, Wave wave, double fromHz,
                                  double toHz, float gain, const Envelope& envelope) {
+    // Its own loop rather than `tone`: music is thousands of notes, and a per-sample call
+    // through std::function and pow would make start-up slow.
+    const auto first = static_cast<std::int64_t>(std::llround(startSeconds * sampleRate_));
+    const auto count = static_cast<std::int64_t>(seconds * sampleRate_);
+    if (count <= 0) {
+        return *this;
+    }
+    const double dt = 1.0 / sampleRate_;
     const double ratio = fromHz > 0.0 && toHz > 0.0 ? toHz / fromHz : 1.0;
-    return tone(
-        startSeconds, seconds, wave,
-        [fromHz, ratio, seconds](double t) {
-            return ratio == 1.0 ? fromHz : fromHz * std::pow(ratio, t / seconds);
-        },
-        gain, envelope);
+    const double step = std::pow(ratio, 1.0 / static_cast<double>(count));
+    double hertz = fromHz;
+    double phase = 0.0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) * dt;
+        add(first + i, oscillator(wave, phase) * gain * envelopeAt(envelope, t, seconds));
+        phase += hertz * dt;
+        phase -= phase >= 1.0 ? 1.0 : 0.0;
+        hertz *= step;
+    }
+    return *this;
 }
 
 SoundBuilder& SoundBuilder::tone(double startSeconds, double seconds, Wave wave,
@@ -84,6 +96,7 @@ SoundBuilder& SoundBuilder::tone(double startSeconds, double seconds, Wave wave,
         const double t = static_cast<double>(i) * dt;
         add(first + i, oscillator(wave, phase) * gain * envelopeAt(envelope, t, seconds));
         phase += hertzAt(t) * dt;
+        phase -= std::floor(phase);
     }
     return *this;
 }

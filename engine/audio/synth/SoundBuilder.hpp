@@ -48,6 +48,7 @@ public:
     [[nodiscard]] static double midiHertz(int note);
 
 private:
+    /// The wave at `phase`, 0 (inclusive) to 1 (exclusive) through one cycle.
     [[nodiscard]] static float oscillator(Wave wave, double phase);
     [[nodiscard]] static float envelopeAt(const Envelope& envelope, double t, double length);
     /// Adds `value` at sample `index` from the part's start, wrapping or dropping past the end.

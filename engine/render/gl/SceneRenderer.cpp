@@ -88,8 +88,12 @@ void main() {
     vec3 color = albedo.rgb;
     if (unlit == 0) {
         float luminance = dot(albedo.rgb, vec3(0.3, 0.59, 0.11));
-        // Snow settles on open ground facing up, not on the dark asphalt the cars keep clear.
-        float snow = snowCover * smoothstep(0.55, 0.85, n.y) * smoothstep(0.12, 0.3, luminance);
+        float saturation = max(albedo.r, max(albedo.g, albedo.b)) -
+                           min(albedo.r, min(albedo.g, albedo.b));
+        // Snow settles on open ground facing up: coloured ground and pale stone, never on the
+        // grey asphalt the traffic keeps clear.
+        float ground = max(smoothstep(0.06, 0.16, saturation), smoothstep(0.45, 0.6, luminance));
+        float snow = snowCover * smoothstep(0.55, 0.85, n.y) * ground;
         albedo.rgb = mix(albedo.rgb, vec3(0.92, 0.94, 0.97), snow);
         vec3 light = ambient + sunColor * max(dot(n, -sunDirection), 0.0) + lamps(n);
         color = albedo.rgb * light;

@@ -1,0 +1,123 @@
+#include <glm/glm.hpp>
+
+#include "GlFixture.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/MeshShapes.hpp"
+#include "engine/render/RenderSettings.hpp"
+
+namespace {
+
+using testing_support::GlFixture;
+
+constexpr engine::Color kAsphalt{0.25f, 0.25f, 0.27f, 1.0f};
+constexpr engine::Color kGrass{0.2f, 0.5f, 0.2f, 1.0f};
+
+int brightness(glm::ivec3 c) {
+    return c.r + c.g + c.b;
+}
+
+/// A road on grass seen from behind a car-sized box, as a race shows it.
+class SceneDrawTest : public GlFixture {
+protected:
+    void buildRoad(const engine::Environment& environment) {
+        open({640, 360});
+        engine->createEntity("Settings")
+            .addComponent<engine::RenderSettings>()
+            .setEnvironment(environment);
+        auto& camera = engine->createEntity("Camera");
+        camera.setTag("MainCamera");
+        camera.transform().setPosition({0.0f, 3.0f, -8.0f});
+        camera.transform().lookAt({0.0f, 0.5f, 4.0f});
+        camera.addComponent<engine::Camera>();
+        addMesh(engine::MeshShapes::box({2.0f, 1.0f, 4.0f}), {0.2f, 0.3f, 0.9f, 1.0f},
+                {0.0f, 0.5f, 0.0f});
+        addMesh(engine::MeshShapes::plane(8.0f, 200.0f), kAsphalt, {0.0f, 0.0f, 0.0f});
+        addMesh(engine::MeshShapes::plane(60.0f, 200.0f), kGrass, {0.0f, -0.01f, 0.0f});
+    }
+
+    void addMesh(std::shared_ptr<const engine::Mesh> mesh, engine::Color color,
+                 glm::vec3 position) {
+        auto& entity = engine->createEntity("Mesh");
+        entity.transform().setPosition(position);
+        auto material = std::make_shared<engine::Material>();
+        material->setColor(color);
+        entity.addComponent<engine::MeshRenderer>(std::move(mesh), material);
+    }
+
+    engine::Light& addLight(engine::Light::Type type, glm::vec3 position, glm::vec3 euler) {
+        auto& entity = engine->createEntity("Lamp");
+        entity.transform().setPosition(position);
+        entity.transform().setEulerAngles(euler);
+        auto& light = entity.addComponent<engine::Light>();
+        light.setType(type);
+        return light;
+    }
+
+    /// Where a world point shows on the drawn frame, in pixels from the bottom-left.
+    glm::ivec2 onScreen(glm::vec3 world) {
+        const auto point =
+            engine::Camera::main(*engine)->worldToScreenPoint(world, glm::vec2(drawn));
+        EXPECT_TRUE(point.has_value());
+        return point ? glm::ivec2(glm::vec2(*point)) : glm::ivec2(0);
+    }
+
+    static engine::Environment night() {
+        engine::Environment env;
+        env.ambientColor = {0.03f, 0.03f, 0.05f, 1.0f};
+        env.skyTopColor = {0.01f, 0.01f, 0.04f, 1.0f};
+        env.skyHorizonColor = {0.04f, 0.04f, 0.1f, 1.0f};
+        env.fogColor = {0.03f, 0.03f, 0.06f, 1.0f};
+        env.look = engine::Environment::Look::Night;
+        return env;
+    }
+};
+
+TEST_F(SceneDrawTest, NightIsDarkWhereNoLampShinesAndTheHeadlightsLightTheRoad) {
+    buildRoad(night());
+    for (const float x : {-0.7f, 0.7f}) {
+        auto& headlight = addLight(engine::Light::Type::Spot, {x, 0.6f, 2.05f}, {8.0f, 0.0f, 0.0f});
+        headlight.setIntensity(3.0f);
+        headlight.setRange(40.0f);
+        headlight.setSpotAngle(60.0f);
+        auto& brake = addLight(engine::Light::Type::Point, {x, 0.6f, -2.05f}, {0.0f, 0.0f, 0.0f});
+        brake.setColor({1.0f, 0.1f, 0.1f, 1.0f});
+        brake.setIntensity(2.0f);
+        brake.setRange(4.0f);
+    }
+    const engine::Texture image = frame();
+
+    const glm::ivec3 litRoad =
+        pixel(image, onScreen({0.0f, 0.0f, 9.0f}).x, onScreen({0.0f, 0.0f, 9.0f}).y);
+    const glm::ivec3 darkGrass =
+        pixel(image, onScreen({-25.0f, 0.0f, 30.0f}).x, onScreen({-25.0f, 0.0f, 30.0f}).y);
+    const glm::ivec2 brakeAt = onScreen({0.7f, 0.6f, -2.05f});
+    const glm::ivec3 brakeGlow = pixel(image, brakeAt.x, brakeAt.y);
+    EXPECT_GT(brightness(litRoad), 3 * 90) << "the road ahead in the headlights";
+    EXPECT_LT(brightness(darkGrass), 3 * 25) << "the roadside away from every lamp";
+    EXPECT_GT(brakeGlow.r, 180) << "a lit brake light glows red";
+    EXPECT_GT(brakeGlow.r, brakeGlow.g + 60) << "a lit brake light glows red";
+}
+
+TEST_F(SceneDrawTest, SnowWhitensTheRoadsideButLeavesTheAsphaltDark) {
+    for (const auto look : {engine::Environment::Look::ClearDay, engine::Environment::Look::Snow}) {
+        engine::Environment env;
+        env.look = look;
+        buildRoad(env);
+        addLight(engine::Light::Type::Directional, {}, {50.0f, 30.0f, 0.0f}).setIntensity(0.8f);
+        const engine::Texture image = frame();
+        const glm::ivec2 grassAt = onScreen({-12.0f, 0.0f, 20.0f});
+        const glm::ivec2 roadAt = onScreen({-2.0f, 0.0f, 8.0f});
+        const glm::ivec3 grass = pixel(image, grassAt.x, grassAt.y);
+        const glm::ivec3 road = pixel(image, roadAt.x, roadAt.y);
+        const bool snow = look == engine::Environment::Look::Snow;
+        EXPECT_EQ(grass.r > 200 && grass.b > 200, snow)
+            << (snow ? "snow" : "clear day") << ": grass " << grass.r << "," << grass.g << ","
+            << grass.b;
+        EXPECT_LT(brightness(road), 3 * 140) << (snow ? "snow" : "clear day") << ": asphalt";
+        TearDown();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "GlFixture.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace {
+
+using testing_support::GlFixture;
+
+constexpr engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr engine::Color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+
+bool isColor(glm::ivec3 c, engine::Color expected) {
+    return std::abs(c.r - static_cast<int>(expected.r * 255)) < 8 &&
+           std::abs(c.g - static_cast<int>(expected.g * 255)) < 8 &&
+           std::abs(c.b - static_cast<int>(expected.b * 255)) < 8;
+}
+
+class UiDrawTest : public GlFixture {
+protected:
+    engine::Canvas& addCanvas() {
+        auto& entity = engine->createEntity("Canvas");
+        return entity.addComponent<engine::Canvas>();
+    }
+
+    engine::Image& addBox(engine::Entity& canvas, glm::vec2 anchor, glm::vec2 position,
+                          glm::vec2 size, engine::Color color) {
+        auto& entity = engine->createEntity("Box", &canvas);
+        auto& rect = entity.addComponent<engine::RectTransform>();
+        rect.setAnchorMin(anchor);
+        rect.setAnchorMax(anchor);
+        rect.setPivot(anchor);
+        rect.setAnchoredPosition(position);
+        rect.setSizeDelta(size);
+        auto& image = entity.addComponent<engine::Image>();
+        image.setColor(color);
+        return image;
+    }
+
+    /// Whether the pixel just inside each corner of `rect` (x, y, width, height in pixels from
+    /// the bottom-left) has `color` and the pixels just outside do not.
+    void expectBox(const engine::Texture& image, glm::vec4 rect, engine::Color color,
+                   const std::string& what) {
+        const int x0 = static_cast<int>(rect.x);
+        const int y0 = static_cast<int>(rect.y);
+        const int x1 = static_cast<int>(rect.x + rect.z) - 1;
+        const int y1 = static_cast<int>(rect.y + rect.w) - 1;
+        for (const glm::ivec2 inside : {glm::ivec2(x0 + 1, y0 + 1), glm::ivec2(x1 - 1, y1 - 1)}) {
+            EXPECT_TRUE(isColor(pixel(image, inside.x, inside.y), color))
+                << what << ": inside at " << inside.x << "," << inside.y;
+        }
+        for (const glm::ivec2 outside : {glm::ivec2(x0 - 2, y0 + 1), glm::ivec2(x1 + 2, y1 - 1),
+                                         glm::ivec2(x0 + 1, y0 - 2), glm::ivec2(x1 - 1, y1 + 2)}) {
+            EXPECT_FALSE(isColor(pixel(image, outside.x, outside.y), color))
+                << what << ": outside at " << outside.x << "," << outside.y;
+        }
+    }
+};
+
+TEST_F(UiDrawTest, AnchoredElementsScaleFromTheReferenceResolutionToTheWindow) {
+    struct Case {
+        const char* name;
+        glm::ivec2 window;
+        float scale;
+    };
+    // The canvas matches the width of its 1280 x 720 reference.
+    for (const Case& c : {Case{"1280x720", {1280, 720}, 1.0f}, Case{"640x480", {640, 480}, 0.5f}}) {
+        open(c.window);
+        auto& canvas = addCanvas();
+        addBox(canvas.entity(), {1.0f, 1.0f}, {-40.0f, -30.0f}, {100.0f, 50.0f}, kRed);
+        addBox(canvas.entity(), {0.0f, 0.0f}, {20.0f, 60.0f}, {80.0f, 40.0f}, kBlue);
+        const engine::Texture image = frame();
+        ASSERT_EQ(image.width(), c.window.x) << c.name;
+        const glm::vec2 screen(c.window);
+        const float s = c.scale;
+        expectBox(image,
+                  {screen.x - (40.0f + 100.0f) * s, screen.y - (30.0f + 50.0f) * s, 100.0f * s,
+                   50.0f * s},
+                  kRed, std::string(c.name) + " top-right box");
+        expectBox(image, {20.0f * s, 60.0f * s, 80.0f * s, 40.0f * s}, kBlue,
+                  std::string(c.name) + " bottom-left box");
+        TearDown();
+    }
+}
+
+TEST_F(UiDrawTest, FilledImagesDrawTheirFillAmount) {
+    open({1280, 720});
+    auto& canvas = addCanvas();
+    auto& bar = addBox(canvas.entity(), {0.0f, 0.0f}, {100.0f, 100.0f}, {400.0f, 40.0f}, kRed);
+    bar.setType(engine::Image::Type::Filled);
+    bar.setFillMethod(engine::Image::FillMethod::Horizontal);
+    bar.setFillAmount(0.25f);
+    auto& dial = addBox(canvas.entity(), {0.0f, 0.0f}, {700.0f, 100.0f}, {200.0f, 200.0f}, kBlue);
+    dial.setType(engine::Image::Type::Filled);
+    dial.setFillMethod(engine::Image::FillMethod::Radial360);
+    dial.setFillAmount(0.5f);
+    const engine::Texture image = frame();
+
+    expectBox(image, {100.0f, 100.0f, 100.0f, 40.0f}, kRed, "a quarter of the bar");
+    // Half a clockwise sweep from the top covers the right half of the dial only.
+    EXPECT_TRUE(isColor(pixel(image, 850, 200), kBlue)) << "right half of the dial";
+    EXPECT_FALSE(isColor(pixel(image, 750, 200), kBlue)) << "left half of the dial";
+}
+
+}  // namespace
