@@ -427,14 +427,22 @@ void report(const char* path, std::size_t duels, Result r) {
     const double load = r.serverCpu / r.seconds;
     const double delivered =
         r.sent == 0 ? 0 : 100.0 * static_cast<double>(r.received) / static_cast<double>(r.sent);
-    const double perCore = load > 0 ? static_cast<double>(duels) / load : 0;
     const double p50 = percentile(r.latencies, 0.50);
     const double p99 = percentile(r.latencies, 0.99);
     std::printf(
         "%-6s %6zu duels  %9.0f msg/s in  server core %5.1f%%  delivered %6.2f%%  "
-        "p50 %6.3f ms  p99 %6.3f ms  => %8.0f duels per core\n",
-        path, duels, static_cast<double>(r.sent) / r.seconds, 100.0 * load, delivered, p50, p99,
-        perCore);
+        "p50 %6.3f ms  p99 %6.3f ms  => ",
+        path, duels, static_cast<double>(r.sent) / r.seconds, 100.0 * load, delivered, p50, p99);
+    // A run that lost messages or could not send at the full rate measured an overloaded
+    // machine, not what one core sustains.
+    const bool sustained =
+        delivered >= 99.0 && static_cast<double>(r.sent) / r.seconds >=
+                                 0.99 * static_cast<double>(duels) * kCarsPerDuel * 20.0;
+    if (sustained && load > 0) {
+        std::printf("%6.0f duels per core\n", static_cast<double>(duels) / load);
+    } else {
+        std::printf("not sustained\n");
+    }
 }
 
 }  // namespace
