@@ -17,8 +17,13 @@ constexpr float kNoCar = std::numeric_limits<float>::infinity();
 constexpr float kAlongside = 7.0f;
 // Each lane is scanned this share of the lane spacing to either side of its centre.
 constexpr float kLaneScanShare = 0.4f;
+// A car counts in a lane when any of it is in that band; this is how far its side reaches.
+constexpr float kTrafficHalfWidth = 0.9f;
 constexpr float kSingleLaneWidth = 3.5f;
-constexpr float kScanHalfHeight = 2.0f;
+// The scan starts a little above the car's wheel mounts and reaches over a car's roof: the road
+// below stays out of it, which spares the physics testing every road piece.
+constexpr float kScanBottom = 0.2f;
+constexpr float kScanHeight = 1.6f;
 // Centre to centre, sideways, when passing close: about half a metre between the two cars.
 constexpr float kNearMissSpacing = 2.3f;
 // A near miss is lined up from this far ahead and held until the car is this far past.
@@ -112,31 +117,40 @@ std::vector<Autopilot::LaneView> Autopilot::lookAround(const VehicleController& 
     for (std::size_t i = 1; i < lanes.size(); ++i) {
         spacing = std::min(spacing, lanes[i] - lanes[i - 1]);
     }
+    // One box over the whole road: every query brings the physics world up to date first.
     const glm::vec3 position = car.transform().position();
-    const float length = settings_.lookAhead + kAlongside;
-    const glm::vec3 halfSize(kLaneScanShare * spacing, kScanHalfHeight, 0.5f * length);
-    for (std::size_t i = 0; i < lanes.size(); ++i) {
-        const glm::vec3 centre(lanes[i], position.y,
-                               position.z + 0.5f * (settings_.lookAhead - kAlongside));
-        for (engine::Collider* collider : physics->overlapBox(
-                 centre, halfSize, glm::quat(1, 0, 0, 0), settings_.trafficLayerMask)) {
-            const engine::RigidBody* body = collider->attachedRigidBody();
-            const engine::Entity& other = body ? body->entity() : collider->entity();
-            if (&other == &car.entity() || other.isDescendantOf(car.entity())) {
-                continue;
-            }
-            const glm::vec3 at = other.transform().position();
-            const float along = at.z - position.z;
-            LaneView& lane = view[i];
-            lane.beside = lane.beside || std::abs(along) < kAlongside;
-            if (along > kNearMissPast && along < gapOf(lane.gap)) {
-                lane.gap = along;
-                lane.aheadX = at.x;
-                lane.aheadId = other.id();
+    const float reach = kLaneScanShare * spacing + kTrafficHalfWidth;
+    const glm::vec3 centre(0.5f * (lanes.front() + lanes.back()),
+                           position.y + kScanBottom + 0.5f * kScanHeight,
+                           position.z + 0.5f * (settings_.lookAhead - kAlongside));
+    const glm::vec3 halfSize(0.5f * (lanes.back() - lanes.front()) + reach, 0.5f * kScanHeight,
+                             0.5f * (settings_.lookAhead + kAlongside));
+    for (engine::Collider* collider :
+         physics->overlapBox(centre, halfSize, glm::quat(1, 0, 0, 0), settings_.trafficLayerMask)) {
+        const engine::RigidBody* body = collider->attachedRigidBody();
+        const engine::Entity& other = body ? body->entity() : collider->entity();
+        if (&other == &car.entity() || other.isDescendantOf(car.entity())) {
+            continue;
+        }
+        const glm::vec3 at = other.transform().position();
+        const float along = at.z - position.z;
+        for (std::size_t i = 0; i < lanes.size(); ++i) {
+            if (std::abs(at.x - lanes[i]) < reach) {
+                note(view[i], other, at, along);
             }
         }
     }
     return view;
+}
+
+void Autopilot::note(LaneView& lane, const engine::Entity& other, const glm::vec3& at,
+                     float along) {
+    lane.beside = lane.beside || std::abs(along) < kAlongside;
+    if (along > kNearMissPast && along < gapOf(lane.gap)) {
+        lane.gap = along;
+        lane.aheadX = at.x;
+        lane.aheadId = other.id();
+    }
 }
 
 int Autopilot::nearestLane(float x) const {

@@ -57,6 +57,7 @@ private:
     };
 
     [[nodiscard]] std::vector<LaneView> lookAround(const VehicleController& car) const;
+    static void note(LaneView& lane, const engine::Entity& other, const glm::vec3& at, float along);
     [[nodiscard]] int nearestLane(float x) const;
     [[nodiscard]] float safeGap(float speed) const;
     void chooseLane(const std::vector<LaneView>& view, float speed, float x);

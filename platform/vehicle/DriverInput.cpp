@@ -48,7 +48,7 @@ VehicleInput readDriverInput(const engine::Engine& engine) {
     }
     readKeyboard(*input, in);
     const bool tilt = tiltSteeringChosen(engine);
-    if (const auto* controls = engine.findObjectOfType<VehicleTouchControls>()) {
+    if (const auto* controls = VehicleTouchControls::active(engine)) {
         readTouch(*controls, tilt, in);
     }
     if (tilt) {

@@ -44,6 +44,9 @@ constexpr float kGovernorSpan = 2.0f;
 // m/s² at most that holds the car back to its top speed.
 constexpr float kTopSpeedHold = 20.0f;
 constexpr float kDefaultWheelbase = 2.5f;
+// Below these (m/s, rad/s) the car is parked and needs no help to stay upright.
+constexpr float kRestSpeed = 0.3f;
+constexpr float kRestTurn = 0.1f;
 constexpr float kMinimumSuspension = 0.05f;
 constexpr float kLowBeamRange = 60.0f;
 constexpr float kHighBeamRange = 150.0f;
@@ -72,6 +75,7 @@ void VehicleController::setWheels(VehicleWheel frontLeft, VehicleWheel frontRigh
     frontRight_ = std::move(frontRight);
     rearLeft_ = std::move(rearLeft);
     rearRight_ = std::move(rearRight);
+    measureWheelbase();
 }
 
 std::vector<VehicleWheel> VehicleController::frontWheels() const {
@@ -224,6 +228,7 @@ void VehicleController::awake() {
 }
 
 void VehicleController::start() {
+    measureWheelbase();
     setUpSounds();
 }
 
@@ -243,12 +248,14 @@ void VehicleController::fixedUpdate() {
     const float dt = engine().clock().fixedDeltaTime();
     const VehicleInput input = drivingInput();
     const float forward = forwardSpeed(*body);
+    gatherColliders();
     steer(input, forward, dt);
     burnNitrous(input, dt);
     drive(input, forward, dt);
     brake(input, *body);
-    // Forces wake a body; a parked car is left to sleep until the wheels drive it.
-    if (body->isSleeping()) {
+    // Every force keeps a body awake; a car at rest is left to fall asleep until the wheels
+    // drive it again.
+    if (body->isSleeping() || atRest(*body)) {
         return;
     }
     holdAntiRoll(*body, {frontLeft_.collider.get(), frontRight_.collider.get()});
@@ -283,21 +290,27 @@ VehicleInput VehicleController::drivingInput() const {
     return override_ ? *override_ : deviceInput_;
 }
 
+bool VehicleController::atRest(const engine::RigidBody& body) {
+    return glm::length(body.velocity()) < kRestSpeed &&
+           glm::length(body.angularVelocity()) < kRestTurn;
+}
+
 float VehicleController::forwardSpeed(const engine::RigidBody& body) const {
     return glm::dot(body.velocity(), transform().forward());
 }
 
-float VehicleController::wheelbase() const {
+void VehicleController::measureWheelbase() {
     const auto* fl = frontLeft_.collider.get();
     const auto* fr = frontRight_.collider.get();
     const auto* rl = rearLeft_.collider.get();
     const auto* rr = rearRight_.collider.get();
     if (!fl || !fr || !rl || !rr) {
-        return kDefaultWheelbase;
+        wheelbase_ = kDefaultWheelbase;
+        return;
     }
     const glm::vec3 front = 0.5f * (fl->mountPoint() + fr->mountPoint());
     const glm::vec3 rear = 0.5f * (rl->mountPoint() + rr->mountPoint());
-    return std::max(0.5f, glm::length(front - rear));
+    wheelbase_ = std::max(0.5f, glm::length(front - rear));
 }
 
 float VehicleController::steeringLock(float forwardSpeed) const {
@@ -305,36 +318,45 @@ float VehicleController::steeringLock(float forwardSpeed) const {
         return settings_.maximumSteerAngle;
     }
     const float speedSquared = std::max(1.0f, forwardSpeed * forwardSpeed);
-    const float lock = glm::degrees(std::atan(wheelbase() * kCorneringAcceleration / speedSquared));
+    const float lock = glm::degrees(std::atan(wheelbase_ * kCorneringAcceleration / speedSquared));
     return std::min(settings_.maximumSteerAngle, lock);
 }
 
-std::vector<engine::WheelCollider*> VehicleController::drivenWheels() const {
-    std::vector<VehicleWheel> wheels;
+void VehicleController::gatherColliders() {
+    // Refilled every step without allocating: a wheel may have been destroyed since the last.
+    auto add = [](std::vector<engine::WheelCollider*>& colliders, const VehicleWheel& wheel) {
+        if (engine::WheelCollider* collider = wheel.collider.get()) {
+            colliders.push_back(collider);
+        }
+    };
+    colliders_.front.clear();
+    colliders_.rear.clear();
+    add(colliders_.front, frontLeft_);
+    add(colliders_.front, frontRight_);
+    add(colliders_.rear, rearLeft_);
+    add(colliders_.rear, rearRight_);
+    for (const VehicleWheel& extra : extraRearWheels_) {
+        add(colliders_.rear, extra);
+    }
+    colliders_.all.assign(colliders_.front.begin(), colliders_.front.end());
+    colliders_.all.insert(colliders_.all.end(), colliders_.rear.begin(), colliders_.rear.end());
+}
+
+const std::vector<engine::WheelCollider*>& VehicleController::drivenWheels() const {
     switch (settings_.drivetrain) {
         case DrivetrainMode::FWD:
-            wheels = frontWheels();
-            break;
+            return colliders_.front;
         case DrivetrainMode::RWD:
-            wheels = rearWheels();
-            break;
+            return colliders_.rear;
         case DrivetrainMode::AWD:
-            wheels = allWheels();
             break;
     }
-    std::vector<engine::WheelCollider*> colliders;
-    for (const VehicleWheel& wheel : wheels) {
-        colliders.push_back(wheel.collider.get());
-    }
-    return colliders;
+    return colliders_.all;
 }
 
 int VehicleController::groundedWheels() const {
-    int grounded = 0;
-    for (const VehicleWheel& wheel : allWheels()) {
-        grounded += wheel.collider->isGrounded() ? 1 : 0;
-    }
-    return grounded;
+    return static_cast<int>(std::count_if(colliders_.all.begin(), colliders_.all.end(),
+                                          [](const auto* wheel) { return wheel->isGrounded(); }));
 }
 
 void VehicleController::applyCenterOfMass() {
@@ -417,8 +439,8 @@ void VehicleController::steer(const VehicleInput& input, float forwardSpeed, flo
     const float rate = (kBaseSteerRate + settings_.steeringAssist) * dt;
     steer_ += std::clamp(input.steer - steer_, -rate, rate);
     const float angle = steer_ * steeringLock(forwardSpeed);
-    for (const VehicleWheel& wheel : frontWheels()) {
-        wheel.collider->setSteerAngle(angle);
+    for (engine::WheelCollider* wheel : colliders_.front) {
+        wheel->setSteerAngle(angle);
     }
 }
 
@@ -430,10 +452,10 @@ void VehicleController::burnNitrous(const VehicleInput& input, float dt) {
 }
 
 void VehicleController::drive(const VehicleInput& input, float forwardSpeed, float dt) {
-    for (const VehicleWheel& wheel : allWheels()) {
-        wheel.collider->setMotorTorque(0.0f);
+    for (engine::WheelCollider* wheel : colliders_.all) {
+        wheel->setMotorTorque(0.0f);
     }
-    const std::vector<engine::WheelCollider*> driven = drivenWheels();
+    const std::vector<engine::WheelCollider*>& driven = drivenWheels();
     if (driven.empty()) {
         return;
     }
@@ -462,10 +484,9 @@ void VehicleController::drive(const VehicleInput& input, float forwardSpeed, flo
 }
 
 void VehicleController::brake(const VehicleInput& input, const engine::RigidBody& body) {
-    const std::vector<VehicleWheel> wheels = allWheels();
-    const auto count = static_cast<int>(wheels.size());
-    for (const VehicleWheel& wheel : wheels) {
-        engine::WheelCollider& collider = *wheel.collider.get();
+    const auto count = static_cast<int>(colliders_.all.size());
+    for (engine::WheelCollider* wheel : colliders_.all) {
+        engine::WheelCollider& collider = *wheel;
         float torque = input.brake * settings_.maximumBrake;
         if (!canControl_) {
             torque = brakeTorqueFor(kIdleBrakeDeceleration, body, collider, count);
@@ -483,8 +504,8 @@ void VehicleController::brake(const VehicleInput& input, const engine::RigidBody
     if (!input.handbrake) {
         return;
     }
-    for (const VehicleWheel& wheel : rearWheels()) {
-        wheel.collider->setBrakeTorque(settings_.maximumBrake * kHandbrakeTorqueFactor);
+    for (engine::WheelCollider* wheel : colliders_.rear) {
+        wheel->setBrakeTorque(settings_.maximumBrake * kHandbrakeTorqueFactor);
     }
 }
 
@@ -516,7 +537,7 @@ void VehicleController::holdYawAndSlip(engine::RigidBody& body, float forwardSpe
     if (settings_.esp) {
         const auto* fl = frontLeft_.collider.get();
         const float steerAngle = fl ? glm::radians(fl->steerAngle()) : 0.0f;
-        const float askedYaw = forwardSpeed * std::tan(steerAngle) / wheelbase();
+        const float askedYaw = forwardSpeed * std::tan(steerAngle) / wheelbase_;
         const float extraYaw = glm::dot(body.angularVelocity(), up) - askedYaw;
         body.addTorque(-up * extraYaw * kYawDamping * strength, engine::ForceMode::Acceleration);
     }
@@ -560,29 +581,34 @@ void VehicleController::limitTopSpeed(engine::RigidBody& body, float forwardSpee
 void VehicleController::placeWheelModels() const {
     const engine::RigidBody* body = body_.get();
     const glm::quat frame = body ? body->transform().rotation() : transform().rotation();
-    auto place = [&](const VehicleWheel& wheel, float camber) {
+    placeWheelModel(frontLeft_, frame, frontCamber_, true);
+    placeWheelModel(frontRight_, frame, frontCamber_, false);
+    placeWheelModel(rearLeft_, frame, rearCamber_, true);
+    placeWheelModel(rearRight_, frame, rearCamber_, false);
+    for (const VehicleWheel& wheel : extraRearWheels_) {
         const engine::WheelCollider* collider = wheel.collider.get();
-        engine::Entity* model = wheel.model.get();
-        if (!collider || !model) {
-            return;
-        }
-        const engine::WheelPose pose = collider->worldPose();
-        const glm::quat steer =
-            glm::angleAxis(glm::radians(collider->steerAngle()), glm::vec3(0.0f, 1.0f, 0.0f));
-        const glm::quat spin = glm::inverse(frame * steer) * pose.rotation;
-        // Negative camber leans the top of the wheel towards the car on either side.
-        const bool left = transform().inverseTransformPoint(collider->mountPoint()).x < 0.0f;
-        const float roll = glm::radians(left ? camber : -camber);
-        const glm::quat lean = glm::angleAxis(roll, glm::vec3(0.0f, 0.0f, 1.0f));
-        model->transform().setPosition(pose.position);
-        model->transform().setRotation(frame * steer * lean * spin);
-    };
-    for (const VehicleWheel& wheel : frontWheels()) {
-        place(wheel, frontCamber_);
+        const bool left =
+            collider && transform().inverseTransformPoint(collider->mountPoint()).x < 0.0f;
+        placeWheelModel(wheel, frame, rearCamber_, left);
     }
-    for (const VehicleWheel& wheel : rearWheels()) {
-        place(wheel, rearCamber_);
+}
+
+void VehicleController::placeWheelModel(const VehicleWheel& wheel, const glm::quat& frame,
+                                        float camber, bool left) {
+    const engine::WheelCollider* collider = wheel.collider.get();
+    engine::Entity* model = wheel.model.get();
+    if (!collider || !model) {
+        return;
     }
+    const engine::WheelPose pose = collider->worldPose();
+    const glm::quat steer =
+        glm::angleAxis(glm::radians(collider->steerAngle()), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::quat spin = glm::inverse(frame * steer) * pose.rotation;
+    // Negative camber leans the top of the wheel towards the car on either side.
+    const float roll = glm::radians(left ? camber : -camber);
+    const glm::quat lean = glm::angleAxis(roll, glm::vec3(0.0f, 0.0f, 1.0f));
+    model->transform().setPosition(pose.position);
+    model->transform().setRotation(frame * steer * lean * spin);
 }
 
 }  // namespace platform::vehicle

@@ -159,6 +159,12 @@ protected:
     void lateUpdate() override;
 
 private:
+    /// The live colliders of the wheels, gathered once a physics step.
+    struct Colliders {
+        std::vector<engine::WheelCollider*> front;
+        std::vector<engine::WheelCollider*> rear;
+        std::vector<engine::WheelCollider*> all;
+    };
     /// The two colliders of an axle, either may be gone.
     struct Axle {
         engine::WheelCollider* left = nullptr;
@@ -168,12 +174,14 @@ private:
     [[nodiscard]] static std::vector<engine::Entity*> live(
         const std::vector<engine::Ref<engine::Entity>>& entities);
     [[nodiscard]] VehicleInput drivingInput() const;
+    [[nodiscard]] static bool atRest(const engine::RigidBody& body);
     [[nodiscard]] float forwardSpeed(const engine::RigidBody& body) const;
-    [[nodiscard]] float wheelbase() const;
     [[nodiscard]] float steeringLock(float forwardSpeed) const;
-    [[nodiscard]] std::vector<engine::WheelCollider*> drivenWheels() const;
+    [[nodiscard]] const std::vector<engine::WheelCollider*>& drivenWheels() const;
     [[nodiscard]] int groundedWheels() const;
 
+    void measureWheelbase();
+    void gatherColliders();
     void applyCenterOfMass();
     void setUpSounds();
     void readDriverInput();
@@ -193,6 +201,8 @@ private:
     void limitTopSpeed(engine::RigidBody& body, float forwardSpeed, float dt) const;
 
     void placeWheelModels() const;
+    static void placeWheelModel(const VehicleWheel& wheel, const glm::quat& frame, float camber,
+                                bool left);
 
     VehicleSettings settings_;
     Powertrain powertrain_;
@@ -207,6 +217,8 @@ private:
     std::vector<engine::Ref<engine::Entity>> headlights_;
     std::vector<engine::Ref<engine::Entity>> brakeLights_;
 
+    Colliders colliders_;
+    float wheelbase_ = 2.5f;
     float frontCamber_ = 0.0f;
     float rearCamber_ = 0.0f;
 

@@ -45,6 +45,21 @@ VehicleTouchControls& VehicleTouchControls::create(engine::Engine& engine) {
     return controls;
 }
 
+VehicleTouchControls* VehicleTouchControls::active(const engine::Engine& engine) {
+    VehicleTouchControls* controls = active_.get();
+    return controls && &controls->engine() == &engine ? controls : nullptr;
+}
+
+void VehicleTouchControls::onEnable() {
+    active_ = this;
+}
+
+void VehicleTouchControls::onDisable() {
+    if (active_.get() == this) {
+        active_ = {};
+    }
+}
+
 void VehicleTouchControls::update() {
     const bool buttons = !tiltSteeringChosen(engine());
     for (engine::Entity* button : {steerLeft_.get(), steerRight_.get()}) {

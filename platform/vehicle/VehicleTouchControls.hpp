@@ -13,6 +13,9 @@ class VehicleTouchControls : public engine::Behaviour {
 public:
     /// Builds the controls on a canvas of their own named "Vehicle Controls".
     static VehicleTouchControls& create(engine::Engine& engine);
+    /// The controls last enabled in `engine` while they stay enabled, or nullptr; read every
+    /// frame, so it is kept rather than searched for.
+    [[nodiscard]] static VehicleTouchControls* active(const engine::Engine& engine);
 
     [[nodiscard]] bool steerLeftHeld() const { return held(steerLeft_); }
     [[nodiscard]] bool steerRightHeld() const { return held(steerRight_); }
@@ -26,6 +29,8 @@ public:
     [[nodiscard]] engine::Entity* gasButton() const { return gas_.get(); }
 
 protected:
+    void onEnable() override;
+    void onDisable() override;
     void update() override;
 
 private:
@@ -35,6 +40,7 @@ private:
     engine::Ref<engine::Entity> steerRight_;
     engine::Ref<engine::Entity> brake_;
     engine::Ref<engine::Entity> gas_;
+    static inline engine::Ref<VehicleTouchControls> active_;
 };
 
 }  // namespace platform::vehicle
