@@ -1,0 +1,36 @@
+#include "game/scenes/cars/CarPrefabs.hpp"
+
+#include <string>
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "game/profile/ProfileKeys.hpp"
+#include "game/scenes/cars/CarBuilder.hpp"
+#include "game/scenes/cars/CarSpec.hpp"
+#include "game/scenes/cars/WheelModels.hpp"
+#include "template/assets/KV_Wheels.hpp"
+
+namespace game {
+
+void registerCarPrefabs(engine::Engine& engine) {
+    for (const std::string_view name : keys::kCarModelNames) {
+        const CarSpec* spec = CarSpec::find(name);
+        if (!spec) {
+            engine::Log::error("Car model " + std::string(name) + " has no spec; it is left out");
+            continue;
+        }
+        engine.prefabs().add(std::string(name), [spec](engine::Engine& e) -> engine::Entity& {
+            return CarBuilder::build(e, *spec);
+        });
+    }
+    const auto& wheels = racing::KV_Wheels::Instance().wheels;
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        const std::string name = wheels[i].wheel;
+        const int design = static_cast<int>(i);
+        engine.prefabs().add(name, [name, design](engine::Engine& e) -> engine::Entity& {
+            return WheelModels::build(e, name, design);
+        });
+    }
+}
+
+}  // namespace game
