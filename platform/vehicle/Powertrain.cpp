@@ -73,11 +73,21 @@ void Powertrain::shiftIfDue(const VehicleSettings& settings, float wheelShare, f
     if (gear_ == 0) {
         return;
     }
-    const auto lower = static_cast<std::size_t>(gear_ - 1);
-    const float lowerShare = wheelShare * ratios[lower] / ratios[lower + 1];
-    if (lowerShare < settings.gearShiftingThreshold * kDownshiftShare) {
-        beginShift(gear_ - 1);
+    // Share of the maximum engine speed in gear `g` at this road speed.
+    auto shareIn = [&](int g) {
+        return wheelShare * ratios[static_cast<std::size_t>(g)] /
+               ratios[static_cast<std::size_t>(gear_)];
+    };
+    if (shareIn(gear_ - 1) >= settings.gearShiftingThreshold * kDownshiftShare) {
+        return;
     }
+    // Straight down to the lowest gear that does not over-rev, so a car slowed hard (or put
+    // back on the road at a crawl) pulls away at once instead of one shift at a time.
+    int lowest = gear_ - 1;
+    while (lowest > 0 && shareIn(lowest - 1) < settings.gearShiftingThreshold * kDownshiftShare) {
+        --lowest;
+    }
+    beginShift(lowest);
 }
 
 void Powertrain::beginShift(int gear) {

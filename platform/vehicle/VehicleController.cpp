@@ -171,17 +171,10 @@ void VehicleController::setRearSuspensionDistance(float metres) {
 
 void VehicleController::startEngine() {
     engineRunning_ = true;
-    engine::AudioSource* source = engineSource_.get();
-    if (source && source->isActiveAndEnabled() && !source->isPlaying()) {
-        source->play();
-    }
 }
 
 void VehicleController::stopEngine() {
     engineRunning_ = false;
-    if (engine::AudioSource* source = engineSource_.get()) {
-        source->stop();
-    }
 }
 
 float VehicleController::speed() const {
@@ -374,8 +367,7 @@ void VehicleController::setUpSounds() {
                                             .maxDistance = 150.0f,
                                             .volume = 0.6f,
                                             .clip = engineClip_,
-                                            .loop = true,
-                                            .playNow = engineRunning_});
+                                            .loop = true});
     }
     bool sirenAttached = false;
     if (auto* store = engine().findModule<engine::StoreModule>()) {
@@ -414,9 +406,16 @@ void VehicleController::soundHorn(bool held) {
 
 void VehicleController::updateEngineSound() {
     engine::AudioSource* source = engineSource_.get();
-    if (source) {
-        source->setPitch(0.7f + 1.3f * powertrain_.rpm() / settings_.maxEngineRpm);
+    if (!source || !source->isActiveAndEnabled()) {
+        return;
     }
+    // Kept in step every frame, so the sound also comes back when a hidden car is shown again.
+    if (engineRunning_ && !source->isPlaying()) {
+        source->play();
+    } else if (!engineRunning_ && source->isPlaying()) {
+        source->stop();
+    }
+    source->setPitch(0.7f + 1.3f * powertrain_.rpm() / settings_.maxEngineRpm);
 }
 
 void VehicleController::updateHeadlights() {

@@ -96,7 +96,8 @@ public:
     [[nodiscard]] bool canControl() const { return canControl_; }
     void setCanControl(bool canControl) { canControl_ = canControl; }
     [[nodiscard]] bool engineRunning() const { return engineRunning_; }
-    /// Starts the engine (and its sound); the car drives only with the engine running.
+    /// Starts the engine, and its sound from the next frame; the car drives only with the engine
+    /// running.
     void startEngine();
     void stopEngine();
 

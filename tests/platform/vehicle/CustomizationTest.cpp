@@ -304,6 +304,25 @@ TEST_F(CustomizationTest, TheHornPlaysTheSirenExactlyWhenTheSirenIsMounted) {
     }
 }
 
+TEST_F(CustomizationTest, TheEngineSoundRunsWithTheEngineAndComesBackWhenTheCarIsShownAgain) {
+    auto& controller = platform::vehicle::buildVehicle(engine, {});
+    controller.setEngineClip(engine::AudioClip::silent("engine", 1.0));
+    steps(1);
+    ASSERT_NE(controller.engineSource(), nullptr);
+    EXPECT_TRUE(controller.engineSource()->isPlaying());
+    controller.stopEngine();
+    steps(1);
+    EXPECT_FALSE(controller.engineSource()->isPlaying());
+    controller.startEngine();
+    steps(1);
+    EXPECT_TRUE(controller.engineSource()->isPlaying());
+    controller.entity().setActive(false);
+    EXPECT_FALSE(controller.engineSource()->isPlaying()) << "a hidden car is silent";
+    controller.entity().setActive(true);
+    steps(1);
+    EXPECT_TRUE(controller.engineSource()->isPlaying());
+}
+
 TEST_F(CustomizationTest, HeadlightsLightUpWithEitherBeam) {
     VehicleController& controller = car();
     auto lit = [&] {

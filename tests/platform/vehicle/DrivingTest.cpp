@@ -99,6 +99,22 @@ TEST_F(DrivingTest, HatchbackPullsToHundredInAboutFiveSecondsThroughTheGears) {
     EXPECT_LE(controller.engineRpm(), controller.maxEngineRpm());
 }
 
+TEST_F(DrivingTest, PutBackOnTheRoadAtACrawlItDropsStraightToALowGearAndPullsAway) {
+    VehicleController& controller = car();
+    launch(controller, 170.0f);
+    VehicleInput floored;
+    floored.throttle = 1.0f;
+    controller.setInputOverride(floored);
+    steps(100);
+    ASSERT_EQ(controller.currentGear(), 5);
+    // As the race puts a stuck car back: 10 m/s straight down the road.
+    controller.rigidBody()->setVelocity({0.0f, 0.0f, 10.0f});
+    steps(3);
+    EXPECT_LE(controller.currentGear(), 1) << "in one shift, not five";
+    steps(50);
+    EXPECT_GT(forwardKmh(controller), 36.0f + 15.0f);
+}
+
 TEST_F(DrivingTest, BrakingFromHundredStopsWithinASensibleDistanceAndTheAssistShortensIt) {
     float distances[2] = {};
     const float assists[2] = {0.0f, 4.0f};
