@@ -19,12 +19,15 @@ namespace platform::vehicle {
 /// Its choices depend only on the scene and its seed.
 class Autopilot : public engine::Behaviour {
 public:
+    /// Driving among the traffic, steering into it, or braking to a halt.
     enum class Mode { Cruise, Crash, Stop };
 
+    /// The road it drives on and how.
     [[nodiscard]] const AutopilotSettings& settings() const { return settings_; }
     /// Lanes are sorted; the seed restarts the generator.
     void setSettings(AutopilotSettings settings);
 
+    /// What it is doing now.
     [[nodiscard]] Mode mode() const { return mode_; }
     /// Drive among the traffic (the default).
     void cruise() { mode_ = Mode::Cruise; }

@@ -19,6 +19,7 @@ public:
         float wheelRadius = 0.35f;
         /// Torque factor of nitrous and turbo, 1 without them.
         float boost = 1.0f;
+        /// A stopped engine gives nothing and runs down.
         bool running = true;
     };
 
@@ -33,6 +34,7 @@ public:
 
     /// 0-based gear; the gearbox has no reverse.
     [[nodiscard]] int gear() const { return gear_; }
+    /// Engine speed, rpm; idle at rest, 0 once a stopped engine has run down.
     [[nodiscard]] float rpm() const { return rpm_; }
     /// 1 as a shift begins, falling to 0 as the new gear takes hold; 0 between shifts.
     [[nodiscard]] float gearAction() const { return shiftLeft_ / kShiftTime; }

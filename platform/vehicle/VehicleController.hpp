@@ -37,10 +37,12 @@ public:
     void setExtraRearWheels(std::vector<VehicleWheel> wheels) {
         extraRearWheels_ = std::move(wheels);
     }
+    /// Each corner wheel; its collider or model may be empty or gone.
     [[nodiscard]] const VehicleWheel& frontLeftWheel() const { return frontLeft_; }
     [[nodiscard]] const VehicleWheel& frontRightWheel() const { return frontRight_; }
     [[nodiscard]] const VehicleWheel& rearLeftWheel() const { return rearLeft_; }
     [[nodiscard]] const VehicleWheel& rearRightWheel() const { return rearRight_; }
+    /// The front corner wheels that have a live collider; so for the two lists below.
     [[nodiscard]] std::vector<VehicleWheel> frontWheels() const;
     /// The rear corner wheels and the extra rear wheels.
     [[nodiscard]] std::vector<VehicleWheel> rearWheels() const;
@@ -49,40 +51,58 @@ public:
 
     /// The body the siren lights and other add-ons are mounted on.
     [[nodiscard]] engine::Entity* chassis() const { return chassis_.get(); }
+    /// Sets the chassis entity.
     void setChassis(engine::Entity* chassis) { chassis_ = chassis; }
     /// The point the car's mass is centred on; a low point keeps the car on its wheels.
     [[nodiscard]] engine::Entity* centerOfMassPoint() const { return centerOfMass_.get(); }
+    /// Sets the point and centres the body's mass on it.
     void setCenterOfMassPoint(engine::Entity* point);
     /// The headlights, in order; each is lit through the Light on its entity.
     [[nodiscard]] std::vector<engine::Entity*> headlights() const { return live(headlights_); }
+    /// Sets the headlights, in order.
     void setHeadlights(const std::vector<engine::Entity*>& lights);
     /// The brake lights, in order.
     [[nodiscard]] std::vector<engine::Entity*> brakeLights() const { return live(brakeLights_); }
+    /// Sets the brake lights, in order.
     void setBrakeLights(const std::vector<engine::Entity*>& lights);
     /// The car's body, on the same entity.
     [[nodiscard]] engine::RigidBody* rigidBody() const { return body_.get(); }
 
     // Tuning.
 
+    /// Everything tunable at once.
     [[nodiscard]] const VehicleSettings& settings() const { return settings_; }
     /// Takes every usable value; each unusable one is logged and keeps its current value.
     void setSettings(const VehicleSettings& settings);
     /// km/h.
     [[nodiscard]] float topSpeed() const { return settings_.topSpeed; }
+    /// As `setSettings` for the top speed alone.
     void setTopSpeed(float kmh);
+    /// How firmly steering and stability are helped (see `VehicleSettings`).
     [[nodiscard]] float steeringAssist() const { return settings_.steeringAssist; }
+    /// As `setSettings` for the steering assist alone.
     void setSteeringAssist(float strength);
+    /// Extra deceleration on the brake (see `VehicleSettings`).
     [[nodiscard]] float brakingAssist() const { return settings_.brakingAssist; }
+    /// As `setSettings` for the braking assist alone.
     void setBrakingAssist(float strength);
+    /// The car has nitrous.
     [[nodiscard]] bool nitrousEnabled() const { return settings_.nitrousEnabled; }
+    /// Fits or removes the nitrous.
     void setNitrousEnabled(bool enabled) { settings_.nitrousEnabled = enabled; }
+    /// The car has a turbo.
     [[nodiscard]] bool turboEnabled() const { return settings_.turboEnabled; }
+    /// Fits or removes the turbo.
     void setTurboEnabled(bool enabled) { settings_.turboEnabled = enabled; }
 
     /// Degrees of camber shown on the front wheel models (negative leans their tops inwards).
     [[nodiscard]] float frontCamber() const { return frontCamber_; }
+    /// Sets the front camber; beyond 45 degrees either way (or not a number) is refused with a
+    /// log line.
     void setFrontCamber(float degrees);
+    /// Degrees of camber shown on the rear wheel models.
     [[nodiscard]] float rearCamber() const { return rearCamber_; }
+    /// Sets the rear camber, refused as the front one is.
     void setRearCamber(float degrees);
     /// Metres of travel of the front wheels; 0 or less (or not a number) becomes 0.05.
     void setFrontSuspensionDistance(float metres);
@@ -94,17 +114,21 @@ public:
     /// Without control the driver's input is ignored: no throttle, no steering; the car coasts
     /// and brakes gently.
     [[nodiscard]] bool canControl() const { return canControl_; }
+    /// Gives or takes away the driver's control.
     void setCanControl(bool canControl) { canControl_ = canControl; }
+    /// The engine runs; it does from the start.
     [[nodiscard]] bool engineRunning() const { return engineRunning_; }
     /// Starts the engine, and its sound from the next frame; the car drives only with the engine
     /// running.
     void startEngine();
+    /// Stops the engine and its sound; the car rolls on without drive or engine braking.
     void stopEngine();
 
     /// km/h, the length of the body's velocity (never negative).
     [[nodiscard]] float speed() const;
     /// Engine speed, rpm.
     [[nodiscard]] float engineRpm() const { return powertrain_.rpm(); }
+    /// Engine speed of the rev limiter, rpm.
     [[nodiscard]] float maxEngineRpm() const { return settings_.maxEngineRpm; }
     /// 0-based gear.
     [[nodiscard]] int currentGear() const { return powertrain_.gear(); }
@@ -121,9 +145,13 @@ public:
     /// Nitrous burned in the last physics step.
     [[nodiscard]] bool nitrousActive() const { return nitrousActive_; }
 
+    /// The low beams are on.
     [[nodiscard]] bool lowBeamHeadlightsOn() const { return lowBeam_; }
+    /// Switches the low beams.
     void setLowBeamHeadlightsOn(bool on) { lowBeam_ = on; }
+    /// The high beams are on (the driver flips them with L).
     [[nodiscard]] bool highBeamHeadlightsOn() const { return highBeam_; }
+    /// Switches the high beams.
     void setHighBeamHeadlightsOn(bool on) { highBeam_ = on; }
 
     /// The body is resting and the physics leaves it alone.
@@ -135,21 +163,25 @@ public:
     void setInputOverride(const VehicleInput& input);
     /// The keyboard and touch drive again.
     void clearInputOverride() { override_.reset(); }
+    /// A driver program is driving.
     [[nodiscard]] bool hasInputOverride() const { return override_.has_value(); }
 
     // Sounds; set them before the car starts.
 
+    /// The engine's running sound, pitched with the engine speed.
     void setEngineClip(std::shared_ptr<const engine::AudioClip> clip) {
         engineClip_ = std::move(clip);
     }
+    /// Played while the horn is held.
     void setHornClip(std::shared_ptr<const engine::AudioClip> clip) { hornClip_ = std::move(clip); }
     /// Played by the horn instead of the horn clip when the car has its siren mounted (the game
     /// key of the car's name followed by "SirenAttached" holds 1).
     void setSirenClip(std::shared_ptr<const engine::AudioClip> clip) {
         sirenClip_ = std::move(clip);
     }
-    /// Created when the car starts, when it has a clip to play.
+    /// Created when the car starts, when it has a horn or siren clip.
     [[nodiscard]] engine::AudioSource* hornSource() const { return hornSource_.get(); }
+    /// Created when the car starts, when it has an engine clip.
     [[nodiscard]] engine::AudioSource* engineSource() const { return engineSource_.get(); }
 
 protected:

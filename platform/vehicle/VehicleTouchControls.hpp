@@ -17,6 +17,7 @@ public:
     /// frame, so it is kept rather than searched for.
     [[nodiscard]] static VehicleTouchControls* active(const engine::Engine& engine);
 
+    /// A finger rests on that button this frame.
     [[nodiscard]] bool steerLeftHeld() const { return held(steerLeft_); }
     [[nodiscard]] bool steerRightHeld() const { return held(steerRight_); }
     [[nodiscard]] bool brakeHeld() const { return held(brake_); }
