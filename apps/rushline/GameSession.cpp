@@ -3,29 +3,22 @@
 #include <iostream>
 
 #include "UiDump.hpp"
+#include "apps/rushline/GameModules.hpp"
 #include "engine/app/HeadlessRunner.hpp"
 #include "engine/app/PrefsDump.hpp"
 #include "engine/app/SdlWindow.hpp"
 #include "engine/app/WindowedRunner.hpp"
-#include "engine/audio/AudioLibrary.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/sdl/SdlAudioOutput.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/sdl/SdlInputFeeder.hpp"
-#include "engine/physics/Physics.hpp"
-#include "engine/render/RenderWorld.hpp"
 #include "engine/render/gl/GlRenderer.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/race/RaceAutopilot.hpp"
 #include "game/scenes/GameScenes.hpp"
-#include "game/services/Achievements.hpp"
-#include "game/sounds/GameSounds.hpp"
-#include "platform/ads/AdService.hpp"
-#include "platform/gameservices/GameServices.hpp"
 
 namespace rushline {
 
@@ -55,28 +48,10 @@ GameSession::~GameSession() {
 }
 
 void GameSession::addModules() {
-    // First, so that every later module and behaviour sees this frame's input.
-    input_ = &engine_.addModule(std::make_unique<engine::Input>());
-    engine_.addModule(std::make_unique<engine::UiSystem>(engine_));
-    engine_.addModule(std::make_unique<engine::Physics>());
-    auto& library = engine_.addModule(std::make_unique<engine::AudioLibrary>());
-    game::GameSounds::addTo(library);
-    audio_ = &engine_.addModule(std::make_unique<engine::AudioSystem>(engine_));
-    engine_.addModule(std::make_unique<engine::RenderWorld>(engine_));
-    if (options_.ads != "off") {
-        platform::ads::AdSettings ads;
-        ads.fill = options_.ads == "fill";
-        engine_.addModule(std::make_unique<platform::ads::AdService>(ads));
-    }
-    const game::AchievementSettings achievements;
-    engine_.addModule(std::make_unique<game::Achievements>(achievements));
-    engine_.addModule(std::make_unique<platform::gameservices::GameServices>(
-        platform::gameservices::GameServicesSettings{achievements.ids()}));
-    // Last of the game's modules, so that whatever the others write in a frame is committed
-    // with it.
-    auto& storeModule = engine_.addModule(
-        std::make_unique<engine::StoreModule>(engine::Store::open(options_.profile)));
-    store_ = &storeModule.store();
+    const GameModules modules = addGameModules(engine_, {options_.profile, options_.ads});
+    input_ = modules.input;
+    audio_ = modules.audio;
+    store_ = modules.store;
 }
 
 engine::AutomationHooks GameSession::automationHooks() {

@@ -110,7 +110,7 @@ out vec2 ndc;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     ndc = corner * 2.0 - 1.0;
-    gl_Position = vec4(ndc, 0.999, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
@@ -217,7 +217,6 @@ void SceneRenderer::draw(const RenderFrame& frame, glm::ivec2 size, double time)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    drawSky(frame, viewProjection);
     lit_.use();
     setSceneUniforms(frame, eye);
     ShaderProgram::set(lit_.uniform("viewProjection"), viewProjection);
@@ -227,6 +226,9 @@ void SceneRenderer::draw(const RenderFrame& frame, glm::ivec2 size, double time)
     // faces arrive clockwise.
     glFrontFace(GL_CW);
     drawMeshes(frame, viewProjection, false);
+    // After the solid meshes, on the far plane: the sky only shades the pixels they left.
+    drawSky(frame, viewProjection);
+    lit_.use();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -319,21 +321,32 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
     if (!lit_.valid()) {
         return;
     }
+    // Solid meshes nearest first, so hidden pixels fail the depth test before they are shaded
+    // (that is most of a software renderer's cost); see-through ones farthest first, so they
+    // blend over what lies behind them.
+    std::vector<std::pair<float, const RenderFrame::MeshDraw*>> visible;
+    for (const RenderFrame::MeshDraw& draw : frame.meshes) {
+        const float alpha = draw.material->color().a;
+        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f || !inView(draw, viewProjection)) {
+            continue;
+        }
+        const glm::vec4 clip = viewProjection * draw.localToWorld[3];
+        visible.emplace_back(seeThrough ? -clip.w : clip.w, &draw);
+    }
+    std::sort(visible.begin(), visible.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
     const MeshUniforms u{lit_.uniform("model"), lit_.uniform("normalMatrix"),
                          lit_.uniform("materialColor"), lit_.uniform("emission"),
                          lit_.uniform("unlit")};
     glActiveTexture(GL_TEXTURE0);
     const Material* boundMaterial = nullptr;
-    for (const RenderFrame::MeshDraw& draw : frame.meshes) {
-        const Material& material = *draw.material;
-        if ((material.color().a < 1.0f) != seeThrough || material.color().a <= 0.0f ||
-            !inView(draw, viewProjection)) {
-            continue;
-        }
-        const MeshCache::GpuMesh* gpu = meshes_.meshFor(draw.renderer->mesh());
+    for (const auto& [depth, draw] : visible) {
+        const MeshCache::GpuMesh* gpu = meshes_.meshFor(draw->renderer->mesh());
         if (!gpu) {
             continue;
         }
+        const Material& material = *draw->material;
         if (&material != boundMaterial) {
             const Color& c = material.color();
             ShaderProgram::set(u.color, glm::vec4(c.r, c.g, c.b, c.a));
@@ -343,12 +356,12 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, const glm::mat4& viewPr
             glBindTexture(GL_TEXTURE_2D, textures_.textureFor(material.texture()));
             boundMaterial = &material;
         }
-        ShaderProgram::set(u.model, draw.localToWorld);
-        ShaderProgram::set(u.normalMatrix, glm::inverseTranspose(draw.localToWorld));
+        ShaderProgram::set(u.model, draw->localToWorld);
+        ShaderProgram::set(u.normalMatrix, glm::inverseTranspose(draw->localToWorld));
         glBindVertexArray(gpu->vertexArray.get());
         glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(draw.submesh.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(draw.submesh.firstIndex * sizeof(std::uint32_t)));
+            GL_TRIANGLES, static_cast<GLsizei>(draw->submesh.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(draw->submesh.firstIndex * sizeof(std::uint32_t)));
         ++meshDraws_;
     }
     glBindVertexArray(0);
