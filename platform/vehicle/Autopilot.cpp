@@ -29,8 +29,16 @@ constexpr float kNearMissSpacing = 2.3f;
 // A near miss is lined up from this far ahead and held until the car is this far past.
 constexpr float kNearMissFrom = 35.0f;
 constexpr float kNearMissPast = -4.0f;
+// Lanes are weighed by the seconds until the car would close up on the traffic in them, so a
+// slow car and an oncoming one are both seen in time. Closer than the minimum gap (centre to
+// centre) is too close at any speed.
+constexpr float kMinimumGap = 12.0f;
+constexpr float kSafeSeconds = 2.5f;
 // A lane is only worth changing to when it is clearly emptier.
-constexpr float kBetterGap = 5.0f;
+constexpr float kBetterSeconds = 1.0f;
+// Closer in time than this in its own lane, it brakes.
+constexpr float kBrakeSeconds = 1.2f;
+constexpr float kSlowestClosing = 0.5f;
 // Steering: the sideways speed asked for per metre off the target, at most a lane-change pace,
 // and the steering per metre a second of sideways speed still missing.
 constexpr float kPositionGain = 1.2f;
@@ -132,24 +140,24 @@ std::vector<Autopilot::LaneView> Autopilot::lookAround(const VehicleController& 
         if (&other == &car.entity() || other.isDescendantOf(car.entity())) {
             continue;
         }
-        const glm::vec3 at = other.transform().position();
-        const float along = at.z - position.z;
+        const Sighting sighting{other.id(), other.transform().position(),
+                                body ? body->velocity().z : 0.0f};
         for (std::size_t i = 0; i < lanes.size(); ++i) {
-            if (std::abs(at.x - lanes[i]) < reach) {
-                note(view[i], other, at, along);
+            if (std::abs(sighting.at.x - lanes[i]) < reach) {
+                note(view[i], sighting, sighting.at.z - position.z);
             }
         }
     }
     return view;
 }
 
-void Autopilot::note(LaneView& lane, const engine::Entity& other, const glm::vec3& at,
-                     float along) {
+void Autopilot::note(LaneView& lane, const Sighting& sighting, float along) {
     lane.beside = lane.beside || std::abs(along) < kAlongside;
     if (along > kNearMissPast && along < gapOf(lane.gap)) {
         lane.gap = along;
-        lane.aheadX = at.x;
-        lane.aheadId = other.id();
+        lane.aheadX = sighting.at.x;
+        lane.aheadSpeed = sighting.speed;
+        lane.aheadId = sighting.id;
     }
 }
 
@@ -164,19 +172,30 @@ int Autopilot::nearestLane(float x) const {
     return nearest;
 }
 
-float Autopilot::safeGap(float speed) const {
-    return std::max(20.0f, 1.6f * speed);
+float Autopilot::secondsToReach(const LaneView& lane, float speed) {
+    if (!lane.gap || *lane.gap <= 0.0f) {
+        return kNoCar;
+    }
+    const float room = *lane.gap - kMinimumGap;
+    if (room <= 0.0f) {
+        return 0.0f;
+    }
+    const float closing = speed - lane.aheadSpeed;
+    return closing > kSlowestClosing ? room / closing : kNoCar;
 }
 
 void Autopilot::chooseLane(const std::vector<LaneView>& view, float speed, float x) {
     if (targetLane_ < 0) {
         return;
     }
-    const float current = gapOf(view[static_cast<std::size_t>(targetLane_)].gap);
+    auto seconds = [&](int lane) {
+        return secondsToReach(view[static_cast<std::size_t>(lane)], speed);
+    };
+    const float current = seconds(targetLane_);
     // Settle into a lane before weighing the next change, unless the lane ahead is closing.
     const float laneX = settings_.lanes[static_cast<std::size_t>(targetLane_)];
     const bool settled = std::abs(x - laneX) < 1.0f;
-    if (current >= safeGap(speed) || (!settled && current > 0.5f * safeGap(speed))) {
+    if (current >= kSafeSeconds || (!settled && current > 0.5f * kSafeSeconds)) {
         return;
     }
     std::vector<int> better;
@@ -185,27 +204,30 @@ void Autopilot::chooseLane(const std::vector<LaneView>& view, float speed, float
         if (lane < 0 || lane >= static_cast<int>(view.size())) {
             continue;
         }
-        const LaneView& candidate = view[static_cast<std::size_t>(lane)];
-        if (!candidate.beside && gapOf(candidate.gap) > current + kBetterGap) {
+        if (!view[static_cast<std::size_t>(lane)].beside &&
+            seconds(lane) > current + kBetterSeconds) {
             better.push_back(lane);
         }
     }
     if (better.empty()) {
         return;
     }
-    auto gap = [&](int lane) { return gapOf(view[static_cast<std::size_t>(lane)].gap); };
-    if (better.size() == 2 && std::abs(gap(better[0]) - gap(better[1])) < 1.0f) {
+    const bool alike =
+        better.size() == 2 && (seconds(better[0]) == seconds(better[1]) ||
+                               std::abs(seconds(better[0]) - seconds(better[1])) < 0.2f);
+    if (alike) {
         targetLane_ = better[static_cast<std::size_t>(random_.range(0, 2))];
         return;
     }
-    targetLane_ = gap(better.front()) >= gap(better.back()) ? better.front() : better.back();
+    targetLane_ =
+        seconds(better.front()) >= seconds(better.back()) ? better.front() : better.back();
 }
 
 float Autopilot::nearMissX(const std::vector<LaneView>& view, float speed) {
     const float laneX =
         settings_.lanes.empty() ? targetX_ : settings_.lanes[static_cast<std::size_t>(targetLane_)];
     if (targetLane_ < 0 ||
-        gapOf(view[static_cast<std::size_t>(targetLane_)].gap) < safeGap(speed)) {
+        secondsToReach(view[static_cast<std::size_t>(targetLane_)], speed) < kSafeSeconds) {
         return laneX;
     }
     // The nearest car in a neighbouring lane that is not yet passed.
@@ -259,19 +281,16 @@ void Autopilot::holdSpeed(const VehicleController& car, const std::vector<LaneVi
     const float speed = glm::dot(car.rigidBody()->velocity(), car.transform().forward());
     const float kmh = speed * kMetresPerSecondToKmh;
     const float cruise = std::min(settings_.cruiseSpeed, car.topSpeed() * kTopSpeedShare);
-    float closest = kNoCar;
+    float soonest = kNoCar;
     if (targetLane_ >= 0) {
         const int under = nearestLane(car.transform().position().x);
         for (int lane : {under, targetLane_}) {
-            const auto& gap = view[static_cast<std::size_t>(lane)].gap;
-            if (gap && *gap > 0.0f) {
-                closest = std::min(closest, *gap);
-            }
+            soonest =
+                std::min(soonest, secondsToReach(view[static_cast<std::size_t>(lane)], speed));
         }
     }
-    const float close = 0.5f * safeGap(speed);
-    if (closest < close) {
-        input.brake = std::clamp(1.0f - closest / close, 0.3f, 1.0f);
+    if (soonest < kBrakeSeconds) {
+        input.brake = std::clamp(1.0f - soonest / kBrakeSeconds, 0.3f, 1.0f);
         return;
     }
     input.throttle = std::clamp((cruise - kmh) / 8.0f, 0.0f, 1.0f);

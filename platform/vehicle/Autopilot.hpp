@@ -53,16 +53,26 @@ private:
         std::optional<float> gap;
         /// World x of that car.
         float aheadX = 0.0f;
+        /// Its speed along the road (negative when it comes towards the car), m/s.
+        float aheadSpeed = 0.0f;
         /// The nearest car ahead, for the near-miss choice.
         engine::ObjectId aheadId;
         /// A car alongside: moving into this lane would hit it.
         bool beside = false;
     };
 
+    /// A traffic car the scan found.
+    struct Sighting {
+        engine::ObjectId id;
+        glm::vec3 at{0.0f};
+        float speed = 0.0f;
+    };
+
     [[nodiscard]] std::vector<LaneView> lookAround(const VehicleController& car) const;
-    static void note(LaneView& lane, const engine::Entity& other, const glm::vec3& at, float along);
+    static void note(LaneView& lane, const Sighting& sighting, float along);
+    /// Seconds until the car, at `speed`, closes up on the traffic ahead in `lane`.
+    [[nodiscard]] static float secondsToReach(const LaneView& lane, float speed);
     [[nodiscard]] int nearestLane(float x) const;
-    [[nodiscard]] float safeGap(float speed) const;
     void chooseLane(const std::vector<LaneView>& view, float speed, float x);
     [[nodiscard]] float nearMissX(const std::vector<LaneView>& view, float speed);
     [[nodiscard]] float crashX(const std::vector<LaneView>& view, float x) const;

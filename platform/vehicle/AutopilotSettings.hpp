@@ -13,8 +13,8 @@ struct AutopilotSettings {
     std::uint32_t trafficLayerMask = 0;
     /// km/h it holds; never more than just under the car's top speed.
     float cruiseSpeed = 200.0f;
-    /// Metres ahead it looks for traffic.
-    float lookAhead = 90.0f;
+    /// Metres ahead it looks for traffic; far enough to see oncoming cars in time.
+    float lookAhead = 150.0f;
     /// Share of the chances to pass close beside a car (a near miss) that it takes, 0 to 1.
     float nearMissChance = 0.75f;
     /// Its lane choices and near-miss chances come from a generator of its own with this seed,

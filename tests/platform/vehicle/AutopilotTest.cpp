@@ -84,6 +84,21 @@ TEST_F(AutopilotTest, ChangesLaneToPassASlowCarAndComesOutAhead) {
     EXPECT_GT(forwardKmh(*car.controller), 150.0f) << "passed, not followed";
 }
 
+TEST_F(AutopilotTest, OnATwoWayRoadItKeepsOutOfTheWayOfOncomingTraffic) {
+    const PilotedCar car = pilotedCar(engine, road());
+    // Slow cars ahead in its own lane and to its right; oncoming cars on the left half, the
+    // nearer one far enough away that its lane looks emptiest by distance alone.
+    buildTraffic(engine, kLanes[2], 90.0f, 60.0f);
+    buildTraffic(engine, kLanes[3], 150.0f, 60.0f);
+    std::vector<engine::Entity*> oncoming{&buildTraffic(engine, kLanes[1], 330.0f, -120.0f),
+                                          &buildTraffic(engine, kLanes[0], 450.0f, -120.0f)};
+    steps(12 * 50);
+    EXPECT_EQ(car.hits->count, 0);
+    for (const engine::Entity* other : oncoming) {
+        EXPECT_GT(z(car), other->transform().position().z) << "met and passed " << other->name();
+    }
+}
+
 TEST_F(AutopilotTest, PassesCloseBesideTrafficWhenItTakesTheNearMiss) {
     struct Case {
         const char* name;
