@@ -1,6 +1,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,7 +30,9 @@ protected:
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        if (!HasFailure()) {
+            fs::remove_all(folder, ignored);
+        }
     }
 
     /// Runs the game on `script` (its `@` stands for the test's folder); the exit status.
@@ -124,6 +127,30 @@ TEST_F(ScreenshotTest, BootScreenShowsTheTitleAndTheFillingBarThenTheMenuReplace
     ASSERT_TRUE(menu.ok()) << "menu.png: " << menu.error;
     EXPECT_EQ(litPixels(*menu.texture, kTitleFrom, kTitleTo), 0) << "the boot title is gone";
     EXPECT_FALSE(near(at(*menu.texture, 330, 580), kBarFill)) << "the full bar hid itself";
+}
+
+TEST_F(ScreenshotTest, ARaceShowsItsRoadUnderTheSky) {
+    ASSERT_EQ(play("wait 0.1\n"
+                   "load 2\n"
+                   "wait 5\n"
+                   "expect scene 2\n"
+                   "screenshot @/race.png\n"
+                   "quit\n"),
+              0);
+    const auto race = shot("race.png");
+    ASSERT_TRUE(race.ok()) << "race.png: " << race.error;
+    // The road runs from the bottom of the screen towards the horizon: asphalt is a dark grey,
+    // seen above the banner advert's strip.
+    int asphalt = 0;
+    int samples = 0;
+    for (int x = 300; x < 980; x += 8, ++samples) {
+        const glm::ivec3 c = at(*race.texture, x, 580);
+        const bool grey = std::abs(c.r - c.g) < 16 && std::abs(c.g - c.b) < 24;
+        asphalt += grey && c.r > 20 && c.r < 130 ? 1 : 0;
+    }
+    EXPECT_GT(asphalt * 2, samples) << "asphalt across the bottom of the screen";
+    const glm::ivec3 sky = at(*race.texture, 640, 10);
+    EXPECT_GT(sky.b, sky.r + 30) << "a blue sky above the horizon";
 }
 
 TEST_F(ScreenshotTest, HeadlessRunsSkipScreenshotsAndCarryOn) {
