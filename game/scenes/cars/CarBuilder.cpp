@@ -42,13 +42,13 @@ enum CabinSubmesh { kSeats, kDashboard, kSteering, kCabinSubmeshes };
 // Kilograms per cubic metre of the box around the body: a hatchback comes to about 1300 kg and
 // a large SUV to about 2000 kg.
 constexpr float kDensity = 115.0f;
-// The arches clear the tyre's top with a hand's width to spare.
+// The arches clear the tyre's top by 6 cm.
 constexpr float kArchTop = 2.0f * WheelModels::kTyreRadius + 0.06f;
 constexpr float kArchHalfLength = WheelModels::kTyreRadius + 0.08f;
 // Spring newtons per metre per kilogram of car: about 1.7 Hz of bounce on every model.
 constexpr float kSpringPerKilogram = 28.0f;
 constexpr float kDamperPerKilogram = 3.2f;
-// Tyre grip against the load; sports cars' stiffer set-up grips a third more.
+// Tyre grip against the load; a sports car's stiffer set-up grips 30% more.
 constexpr float kGrip = 1.3f;
 
 /// Where the parts of a model go, worked out once from its spec. Heights are above the ground.
@@ -84,8 +84,8 @@ float heightOn(const std::vector<glm::vec2>& line, float z) {
     return z > line.front().x ? line.front().y : line.back().y;
 }
 
-/// The nose, cowl, waist and tail points, with a fender raised over each axle where the line
-/// would run lower than the arch beneath it.
+/// The nose, cowl, waist and tail points, raised to a fender over each wheel arch wherever the
+/// line would run lower than the arch beneath it (a low nose, a low cowl).
 std::vector<glm::vec2> topLineOf(const CarSpec& spec, const Layout& layout) {
     std::vector<glm::vec2> line{{layout.front, spec.noseHeight},
                                 {spec.cowlZ, spec.hoodHeight},
@@ -93,12 +93,20 @@ std::vector<glm::vec2> topLineOf(const CarSpec& spec, const Layout& layout) {
                                 {layout.rear, spec.deckHeight}};
     constexpr float kFender = kArchTop + 0.1f;
     for (const float axle : {layout.frontAxle, layout.rearAxle}) {
-        if (heightOn(line, axle) >= kFender) {
-            continue;
+        const float ahead = axle + kArchHalfLength;
+        const float behind = axle - kArchHalfLength;
+        for (const float z : {ahead, axle, behind}) {
+            if (heightOn(line, z) < kFender) {
+                const auto at = std::find_if(line.begin(), line.end(),
+                                             [z](const glm::vec2& p) { return p.x < z; });
+                line.insert(at, {z, kFender});
+            }
         }
-        const auto at = std::find_if(line.begin(), line.end(),
-                                     [axle](const glm::vec2& p) { return p.x < axle; });
-        line.insert(at, {axle, kFender});
+        for (glm::vec2& point : line) {
+            if (point.x <= ahead && point.x >= behind) {
+                point.y = std::max(point.y, kFender);
+            }
+        }
     }
     return line;
 }
@@ -294,13 +302,25 @@ std::shared_ptr<const engine::Mesh> makeGlass(const CarSpec& spec) {
                                                spec.cabinWidth);
 }
 
+/// The windscreen, roof and rear window seen from the side, z falling.
+std::vector<glm::vec2> roofLineOf(const CarSpec& spec) {
+    return {{spec.cowlZ, spec.hoodHeight},
+            {spec.roofFrontZ, spec.roofHeight},
+            {spec.roofRearZ, spec.roofHeight},
+            {spec.backZ, spec.beltHeight}};
+}
+
 void addSeat(MeshAssembly& cabin, const CarSpec& spec, const Layout& layout, float x, float z,
              float width) {
     const float belt = heightOn(layout.topLine, z);
-    const float top = std::min(belt + 0.35f, spec.roofHeight - 0.1f);
+    const float backrestZ = z - 0.25f;
+    // The backrest stays under the glass, however steeply a fastback's rear window falls.
+    const float headroom = std::min(heightOn(roofLineOf(spec), backrestZ - 0.06f),
+                                    heightOn(roofLineOf(spec), backrestZ + 0.06f));
+    const float top = std::min(belt + 0.35f, headroom - 0.08f);
     const float bottom = belt - 0.3f;
     addBox(cabin, kSeats, {x, bottom, z}, {width, 0.12f, 0.5f});
-    addBox(cabin, kSeats, {x, 0.5f * (top + bottom), z - 0.25f}, {width, top - bottom, 0.12f});
+    addBox(cabin, kSeats, {x, 0.5f * (top + bottom), backrestZ}, {width, top - bottom, 0.12f});
 }
 
 std::shared_ptr<const engine::Mesh> makeCabin(const CarSpec& spec, const Layout& layout) {
@@ -393,7 +413,9 @@ struct SharedMaterials {
     std::array<std::shared_ptr<const engine::Material>, CarTextures::kStickerCount> stickers = [] {
         std::array<std::shared_ptr<const engine::Material>, CarTextures::kStickerCount> made;
         for (int i = 0; i < CarTextures::kStickerCount; ++i) {
-            auto sticker = makeMaterial("Sticker " + std::to_string(i + 1), {1, 1, 1, 1});
+            // Just short of opaque: only see-through surfaces let a decal's clear background
+            // show the paint beneath.
+            auto sticker = makeMaterial("Sticker " + std::to_string(i + 1), {1, 1, 1, 0.99f});
             sticker->setTexture(CarTextures::sticker(i + 1));
             made[static_cast<std::size_t>(i)] = sticker;
         }

@@ -212,6 +212,35 @@ TEST_P(EveryCarModel, LinksTheModificationParts) {
     EXPECT_NE(descendant(root, "TPS Camera"), nullptr) << model;
 }
 
+/// The box around the vertices of one submesh, in the mesh's own space.
+engine::Bounds submeshBounds(const engine::Mesh& mesh, std::size_t submesh) {
+    const engine::Mesh::Submesh range = mesh.submeshes().at(submesh);
+    engine::Bounds box(mesh.positions()[mesh.indices()[range.firstIndex]], glm::vec3(0.0f));
+    for (std::uint32_t i = range.firstIndex; i < range.firstIndex + range.indexCount; ++i) {
+        box.encapsulate(mesh.positions()[mesh.indices()[i]]);
+    }
+    return box;
+}
+
+TEST_P(EveryCarModel, PaintCoversTheWholeBodyFromSillToRoof) {
+    // A side outline the mesh builder refuses leaves only the roof and pillars painted.
+    const std::string model(GetParam());
+    const game::CarSpec& spec = *game::CarSpec::find(model);
+    auto& parts = *car(model).getComponent<game::CarModel>();
+    const engine::Mesh& mesh = *parts.bodyRenderer->mesh();
+    ASSERT_GT(mesh.submeshes().size(), static_cast<std::size_t>(parts.materialIndex)) << model;
+    const engine::Bounds paint = submeshBounds(mesh, static_cast<std::size_t>(parts.materialIndex));
+    EXPECT_NEAR(paint.min().y, spec.clearance, 0.01f) << model;
+    EXPECT_NEAR(paint.max().y, spec.roofHeight, 0.05f) << model;
+    EXPECT_NEAR(paint.size().z, spec.length, 0.01f) << model;
+    EXPECT_NEAR(paint.size().x, spec.width, 0.25f) << model;
+    for (const auto* renderer :
+         parts.entity().getComponentsInChildren<engine::MeshRenderer>(true)) {
+        EXPECT_FALSE(renderer->mesh() == nullptr || renderer->mesh()->empty())
+            << model << " " << renderer->entity().path();
+    }
+}
+
 TEST_P(EveryCarModel, PaintsEachInstanceOnItsOwn) {
     const std::string model(GetParam());
     auto& first = *car(model).getComponent<game::CarModel>();
