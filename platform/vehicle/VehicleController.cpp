@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
@@ -33,6 +34,8 @@ constexpr float kAbsGripShare = 0.85f;
 constexpr float kTractionSlip = 0.2f;
 constexpr float kTractionTorqueShare = 0.5f;
 constexpr float kHandbrakeTorqueFactor = 1.5f;
+// m/s² that a car nobody controls is braked with.
+constexpr float kIdleBrakeDeceleration = 1.5f;
 // m/s² of engine braking with the accelerator released.
 constexpr float kEngineBrakeDeceleration = 0.6f;
 constexpr float kNitrousTorqueFactor = 1.6f;
@@ -48,6 +51,7 @@ constexpr float kDefaultWheelbase = 2.5f;
 constexpr float kRestSpeed = 0.3f;
 constexpr float kRestTurn = 0.1f;
 constexpr float kMinimumSuspension = 0.05f;
+constexpr float kMaximumCamber = 45.0f;
 constexpr float kLowBeamRange = 60.0f;
 constexpr float kHighBeamRange = 150.0f;
 constexpr float kHighBeamIntensity = 2.0f;
@@ -138,21 +142,24 @@ void VehicleController::setBrakingAssist(float strength) {
 }
 
 void VehicleController::setFrontCamber(float degrees) {
-    if (!std::isfinite(degrees) || std::abs(degrees) > 45.0f) {
-        engine::Log::warning("Vehicle " + entity().name() + ": front camber " +
-                             std::to_string(degrees) + " refused, it must lie within 45 degrees");
-        return;
+    if (usableCamber(degrees, "front")) {
+        frontCamber_ = degrees;
     }
-    frontCamber_ = degrees;
 }
 
 void VehicleController::setRearCamber(float degrees) {
-    if (!std::isfinite(degrees) || std::abs(degrees) > 45.0f) {
-        engine::Log::warning("Vehicle " + entity().name() + ": rear camber " +
-                             std::to_string(degrees) + " refused, it must lie within 45 degrees");
-        return;
+    if (usableCamber(degrees, "rear")) {
+        rearCamber_ = degrees;
     }
-    rearCamber_ = degrees;
+}
+
+bool VehicleController::usableCamber(float degrees, std::string_view axle) const {
+    if (std::isfinite(degrees) && std::abs(degrees) <= kMaximumCamber) {
+        return true;
+    }
+    engine::Log::warning("Vehicle " + entity().name() + ": " + std::string(axle) + " camber " +
+                         std::to_string(degrees) + " refused, it must lie within 45 degrees");
+    return false;
 }
 
 void VehicleController::setFrontSuspensionDistance(float metres) {

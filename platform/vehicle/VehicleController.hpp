@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
@@ -24,9 +25,6 @@ namespace platform::vehicle {
 /// on-screen controls or the tilt of the device, unless a driver program overrides it.
 class VehicleController : public engine::Behaviour {
 public:
-    /// m/s² that a car nobody controls is braked with.
-    static constexpr float kIdleBrakeDeceleration = 1.5f;
-
     // The parts of the car.
 
     /// The four corner wheels.
@@ -207,6 +205,7 @@ private:
     [[nodiscard]] static std::vector<engine::Entity*> live(
         const std::vector<engine::Ref<engine::Entity>>& entities);
     [[nodiscard]] VehicleInput drivingInput() const;
+    [[nodiscard]] bool usableCamber(float degrees, std::string_view axle) const;
     [[nodiscard]] static bool atRest(const engine::RigidBody& body);
     [[nodiscard]] float forwardSpeed(const engine::RigidBody& body) const;
     [[nodiscard]] float steeringLock(float forwardSpeed) const;
