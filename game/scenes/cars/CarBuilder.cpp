@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -154,11 +155,10 @@ void addBox(MeshAssembly& assembly, int submesh, glm::vec3 center, glm::vec3 siz
     assembly.add(submesh, *engine::MeshShapes::box(size), at(center));
 }
 
-/// A part of the side outline, extruded `width` across and centred at `x`.
+/// A side outline extruded `width` across the middle of the car.
 void addProfile(MeshAssembly& assembly, int submesh, std::span<const glm::vec2> outline,
-                float width, float x = 0.0f) {
-    assembly.add(submesh, *engine::MeshShapes::extrudedProfile("Body Part", outline, width),
-                 at({x, 0.0f, 0.0f}));
+                float width) {
+    assembly.add(submesh, *engine::MeshShapes::extrudedProfile("Body Part", outline, width));
 }
 
 void addPillars(MeshAssembly& body, const CarSpec& spec, const Layout& layout) {
@@ -519,7 +519,7 @@ void addStickers(engine::Engine& engine, engine::Entity& chassis, CarModel& mode
     for (int number = 1; number <= CarTextures::kStickerCount; ++number) {
         auto& sticker = child(engine, group, "Sticker" + std::to_string(number));
         const auto& material = materials().stickers[static_cast<std::size_t>(number - 1)];
-        // Each flank's decal faces out and reads from the rear to the front.
+        // Each flank's decal faces out and reads left to right to someone facing that flank.
         for (const auto& [side, yaw] : {std::pair{-1.0f, 90.0f}, std::pair{1.0f, -90.0f}}) {
             auto& flank = child(engine, sticker, side < 0.0f ? "Left" : "Right",
                                 {side * (0.5f * spec.width + 0.004f), y, z});
@@ -679,7 +679,6 @@ void addController(engine::Entity& car, engine::Entity& chassis, engine::Entity&
     controller.setHeadlights(lamps.headlights);
     controller.setBrakeLights(lamps.brakeLights);
     addSounds(controller);
-    car.addComponent<KV_PlayerHandler>();
 }
 
 }  // namespace
@@ -691,7 +690,7 @@ engine::Entity& CarBuilder::build(engine::Engine& engine, const CarSpec& spec) {
     addBody(car, spec, layout, mass);
     auto& model = car.addComponent<CarModel>();
     model.carName = std::string(spec.carName);
-    // Upgrades add about a sixth to the top speed.
+    // Full upgrades add 15% to the top speed.
     model.maxUpgradeSpeed = spec.topSpeed * 1.15f;
 
     // The body parts are laid out from the ground up, so the chassis sits on the ground.
@@ -705,6 +704,7 @@ engine::Entity& CarBuilder::build(engine::Engine& engine, const CarSpec& spec) {
     }
     addShadows(engine, car, model, spec, layout);
     addController(car, chassis, centre, lamps, wheels, spec);
+    car.addComponent<KV_PlayerHandler>();
     auto& camera = child(engine, car, "TPS Camera",
                          {0.0f, spec.roofHeight - layout.restHeight + 0.9f, layout.rear - 4.0f});
     camera.transform().setLocalEulerAngles({8.0f, 0.0f, 0.0f});
