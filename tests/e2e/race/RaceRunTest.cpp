@@ -1,0 +1,107 @@
+// Whole races through the real game program: headless, under the autopilot, on a fresh profile.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "game/race/RunRules.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+    nlohmann::json prefs;
+};
+
+class RaceRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() /
+            ("rushline-race-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    /// Plays `script` with the autopilot and returns the exit status, output and dumped prefs.
+    GameRun play(const std::string& script) {
+        const fs::path scriptFile = folder / "race.txt";
+        std::ofstream(scriptFile) << script;
+        const fs::path out = folder / "out.txt";
+        const std::string command =
+            std::string(RUSHLINE_PATH) + " --headless --autopilot --seed 7 --profile " +
+            (folder / "profile.db").string() + " --script " + scriptFile.string() +
+            " --dump-prefs > " + out.string() + " 2>&1";
+        GameRun run;
+        run.status = WEXITSTATUS(std::system(command.c_str()));
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        run.output = text.str();
+        // The dump is the last line that is a JSON object.
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.front() == '{') {
+                run.prefs = nlohmann::json::parse(line, nullptr, false);
+            }
+        }
+        return run;
+    }
+
+    fs::path folder;
+};
+
+/// A time attack whose finish lies out of reach ends on the timer, so the race always ends.
+std::string timedRace(int scene, int seconds) {
+    return "pref set SelectedModeIndex int 2\n"
+           "pref set TimeAttackDistance int 1000000\n"
+           "pref set timeAttacktime float " +
+           std::to_string(seconds) +
+           "\n"
+           "pref set Currency int 1000\n"
+           "pref set EXP int 1000\n"
+           "load " +
+           std::to_string(scene) +
+           "\n"
+           "wait " +
+           std::to_string(seconds + 8) +
+           "\n"
+           "expect scene " +
+           std::to_string(scene) + "\n";
+}
+
+TEST_F(RaceRunTest, ATimedRacePaysCoinsExperienceTokensAndDistance) {
+    const GameRun run = play(timedRace(2, 150));
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(run.prefs.is_object()) << run.output;
+    const int coins = run.prefs.value("Currency", 0) - 1000;
+    const int experience = run.prefs.value("EXP", 0) - 1000;
+    const float distance = run.prefs.value("TotalDistance", 0.0f);
+    EXPECT_GT(coins, 0) << run.output;
+    EXPECT_EQ(coins, experience);
+    EXPECT_GT(distance, 2.0f) << "the autopilot should cover kilometres in 150 s";
+    EXPECT_EQ(run.prefs.value("Token", 0), game::run_rules::tokensForDistance(distance));
+    EXPECT_EQ(run.prefs.value("TotalPlayedCount", 0), 1);
+}
+
+class EveryRaceScene : public RaceRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryRaceScene, LoadsAndRaces) {
+    const GameRun run = play(timedRace(GetParam(), 20));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_GT(run.prefs.value("TotalDistance", 0.0f), 0.2f) << run.output;
+    EXPECT_EQ(run.prefs.value("TotalPlayedCount", 0), 1) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EveryRaceScene, ::testing::Range(2, 10));
+
+}  // namespace
