@@ -90,7 +90,7 @@ void AudioSystem::pollInput(Engine& engine) {
     const double elapsed = std::max(0.0, now - lastRealTime_);
     lastRealTime_ = now;
 
-    const AudioListener* listener = engine.findObjectOfType<AudioListener>();
+    const AudioListener* listener = findListener(engine, now);
     listenerPosition_ = listener ? std::optional(listener->transform().position()) : std::nullopt;
 
     std::erase_if(sources_, [](const Ref<AudioSource>& ref) { return !ref.alive(); });
@@ -100,6 +100,25 @@ void AudioSystem::pollInput(Engine& engine) {
             source->advance(elapsed);
         }
     }
+}
+
+const AudioListener* AudioSystem::findListener(const Engine& engine, double now) {
+    const AudioListener* cached = listener_.get();
+    if (cached && cached->entity().activeInHierarchy() && !cached->pendingDestroy()) {
+        return cached;
+    }
+    // Walking the scene for a listener every frame costs more than the rest of the audio, so a
+    // scene without one is searched again only now and then, and at once after a scene load.
+    if (now < nextListenerSearch_) {
+        return nullptr;
+    }
+    nextListenerSearch_ = now + kListenerSearchInterval;
+    listener_ = engine.findObjectOfType<AudioListener>();
+    return listener_.get();
+}
+
+void AudioSystem::sceneLoaded(Engine& /*engine*/) {
+    nextListenerSearch_ = 0.0;
 }
 
 void AudioSystem::add(AudioSource& source) {

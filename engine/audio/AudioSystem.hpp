@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioListener.hpp"
 #include "engine/core/EngineModule.hpp"
 #include "engine/core/Ref.hpp"
 
@@ -56,9 +57,14 @@ public:
     void mix(std::span<float> out, int channels, int sampleRate) const;
 
     void pollInput(Engine& engine) override;
+    void sceneLoaded(Engine& engine) override;
 
 private:
     friend class AudioSource;
+
+    static constexpr double kListenerSearchInterval = 0.5;
+
+    [[nodiscard]] const AudioListener* findListener(const Engine& engine, double now);
 
     void add(AudioSource& source);
     void remove(const AudioSource& source);
@@ -72,6 +78,8 @@ private:
     bool listenerPaused_ = false;
     float listenerVolume_ = 1.0f;
     std::optional<glm::vec3> listenerPosition_;
+    Ref<AudioListener> listener_;
+    double nextListenerSearch_ = 0.0;
 };
 
 }  // namespace engine

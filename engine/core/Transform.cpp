@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/core/Entity.hpp"
 
 namespace engine {
@@ -40,14 +38,25 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    // Translation x rotation x scale, written out: the rotation's columns scaled, the position
+    // as the last column. Colliders and renderers ask for this every step.
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
     const Transform* p = parent();
     return p ? p->localToWorld() * local : local;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+    // Scale, rotate and move into each parent's frame in turn: the same as the matrix product,
+    // without building matrices.
+    glm::vec3 point = localPosition_ + localRotation_ * (localScale_ * local);
+    for (const Transform* p = parent(); p; p = p->parent()) {
+        point = p->localPosition_ + p->localRotation_ * (p->localScale_ * point);
+    }
+    return point;
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {

@@ -82,6 +82,13 @@ void UiSystem::pollInput(Engine& engine) {
         }
         return;
     }
+    // Laying out every canvas is the costliest thing the UI does; with no pointer activity
+    // (headless runs, an idle mouse) there is nothing to hover or press.
+    const glm::vec2 pointer = input->mousePosition();
+    if (input->touchCount() == 0 && !pressed_.alive() && pointer == lastPointer_) {
+        return;
+    }
+    lastPointer_ = pointer;
     // One list serves the whole pointer update: nothing changes the UI until a click runs.
     const std::vector<DrawItem> items = drawList();
     updateHover(items, input->mousePosition());

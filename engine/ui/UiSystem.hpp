@@ -83,6 +83,7 @@ private:
     Engine& engine_;
     Ref<Button> hovered_;
     Ref<Button> pressed_;
+    glm::vec2 lastPointer_{-1.0f};
     bool warnedNoInput_ = false;
 };
 
