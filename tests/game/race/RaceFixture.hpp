@@ -78,7 +78,7 @@ protected:
     game::KV_OptionsHandler* pausePanel = nullptr;
     engine::Text* title = nullptr;
 
-private:
+protected:
     void buildRace(engine::Engine& e) {
         auto& race = e.createEntity("Race");
         controller = &race.addComponent<game::KV_GamePlayHandler>();
