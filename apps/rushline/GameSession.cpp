@@ -14,11 +14,13 @@
 #include "engine/input/Input.hpp"
 #include "engine/input/sdl/SdlInputFeeder.hpp"
 #include "engine/render/gl/GlRenderer.hpp"
+#include "engine/store/Store.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/race/RaceAutopilot.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "platform/netplay/ConnectionSettings.hpp"
 
 namespace rushline {
 
@@ -52,6 +54,16 @@ void GameSession::addModules() {
     input_ = modules.input;
     audio_ = modules.audio;
     store_ = modules.store;
+    keepRelaySetting();
+}
+
+void GameSession::keepRelaySetting() {
+    // The duel client reads its relay from the store; the command line only changes that entry.
+    auto& space = store_->space(platform::netplay::kSettingsSpace);
+    auto settings = platform::netplay::ConnectionSettings::load(space);
+    if (settings.setRelay(options_.relay)) {
+        settings.save(space);
+    }
 }
 
 engine::AutomationHooks GameSession::automationHooks() {

@@ -29,6 +29,7 @@ private:
     class Frontend;
 
     void addModules();
+    void keepRelaySetting();
     [[nodiscard]] engine::AutomationHooks automationHooks();
     [[nodiscard]] int runHeadless(engine::ScriptRunner* script);
     void printDumps();

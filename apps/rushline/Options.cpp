@@ -1,9 +1,11 @@
 #include "Options.hpp"
 
 #include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include "platform/netplay/ConnectionSettings.hpp"
 
 namespace rushline {
 
@@ -49,6 +51,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         ->capture_default_str();
     app.add_option("--script", options.script, "Automation script to play")
         ->check(CLI::ExistingFile);
+    app.add_option("--relay", options.relay, "Duel relay server, HOST:PORT")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                platform::netplay::ConnectionSettings settings;
+                return settings.setRelay(text) ? std::string() : "expected HOST:PORT";
+            },
+            "HOST:PORT"))
+        ->capture_default_str();
     app.add_flag("--autopilot", options.autopilot,
                  "Let the autopilot drive the player's car in every race");
     app.add_flag("--dump-prefs", options.dumpPrefs, "Print every game key as JSON at the end");

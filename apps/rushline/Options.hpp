@@ -19,6 +19,8 @@ struct Options {
     bool dumpPrefs = false;
     bool dumpUi = false;
     std::string ads = "fill";
+    /// HOST:PORT of the duel relay.
+    std::string relay = "127.0.0.1:7777";
     /// The window's size in screen points (`--window WxH`).
     int windowWidth = 1280;
     int windowHeight = 720;
