@@ -8,6 +8,8 @@
 #include "game/race/RaceDashboardDisplay.hpp"
 #include "game/scenes/UiBuilder.hpp"
 #include "template/hud/KV_DynamicScoreDisplayer.hpp"
+#include "template/options/KV_ImageEffects.hpp"
+#include "template/options/KV_OptionsPanel.hpp"
 
 namespace game {
 namespace {
@@ -34,6 +36,7 @@ void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Ent
     buttons.setActive(false);
     auto& options = ui::element(engine, "Options", gameplay, ui::kFill);
     options.setActive(false);
+    options.addComponent<racing::KV_OptionsPanel>();
 
     auto& handler = engine.createEntity("PauseHandler", &canvas).addComponent<KV_OptionsHandler>();
     handler.pausedMenu = &backdrop;
@@ -91,6 +94,7 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
 
 RaceUi buildRaceUi(engine::Engine& engine, KV_GamePlayHandler& controller) {
     auto& canvas = ui::canvas(engine, "Canvas");
+    canvas.addComponent<racing::KV_ImageEffects>();
     auto& gameplay = ui::element(engine, "Gameplay", canvas, ui::kFill);
     gameplay.addComponent<RaceDashboardDisplay>();
     gameplay.setActive(false);
