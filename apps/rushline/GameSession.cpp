@@ -17,8 +17,10 @@
 #include "engine/store/Store.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
+#include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/race/RaceAutopilot.hpp"
+#include "game/race/RaceSummary.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "platform/netplay/ConnectionSettings.hpp"
 
@@ -145,9 +147,20 @@ int GameSession::run() {
 }
 
 int GameSession::runHeadless(engine::ScriptRunner* script) {
+    // Nobody sees a headless race, so each finished one is told in the log.
+    const int reports = game::KV_GamePlayHandler::OnPaused.subscribe([this] {
+        auto* race = game::KV_GamePlayHandler::instance(engine_);
+        const auto summary = race ? game::raceSummary(*race) : std::nullopt;
+        if (summary && race->totalPlayedCount != lastReportedRace_) {
+            lastReportedRace_ = race->totalPlayedCount;
+            engine::Log::info(*summary + "; the profile is " + options_.profile.string());
+        }
+    });
     engine_.loadFirstScene(game::kBootScene);
     engine::HeadlessRunner runner(engine_, options_.frameTime);
-    return runner.run(script);
+    const int exitCode = runner.run(script);
+    game::KV_GamePlayHandler::OnPaused.unsubscribe(reports);
+    return exitCode;
 }
 
 void GameSession::printDumps() {

@@ -39,6 +39,7 @@ private:
     engine::Store* store_ = nullptr;
     engine::Input* input_ = nullptr;
     int autopilotSubscription_ = 0;
+    int lastReportedRace_ = -1;
     engine::AudioSystem* audio_ = nullptr;
     std::unique_ptr<Frontend> frontend_;
 };
