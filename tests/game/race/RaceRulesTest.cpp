@@ -159,6 +159,13 @@ TEST_F(RaceRulesTest, EscapeCrashesCostHalfTheImpactSpeedAndAnEmptyLeadExplodes)
     EXPECT_TRUE(body().isKinematic());
 }
 
+TEST_F(RaceRulesTest, ACarIndexOutsideTheCatalogueSpawnsTheFirstCar) {
+    profile().setInt("SelectedPlayerCarIndex", 99);
+    startRace(0);
+    ASSERT_TRUE(controller->player.alive());
+    EXPECT_TRUE(log.containsPart("Stored car index 99 is not in the car catalogue"));
+}
+
 TEST_F(RaceRulesTest, LeavingSetsTheMenuFlags) {
     profile().setInt("Carrerse", 1);
     startRace(0);
