@@ -5,10 +5,25 @@
 
 #include "engine/core/Log.hpp"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUSHLINE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(RUSHLINE_ADDRESS_SANITIZER)
+// libdbus, which SDL's video subsystem talks to, keeps a connection buffer until exit; the leak
+// checker of sanitizer builds is told to leave it, and still reports everything of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace engine {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Started once and left running until the process ends: quitting it unloads the GL driver,
+    // which strands the driver's own allocations, and a game opens its window once anyway.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
@@ -48,7 +63,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings, std::string
 SdlWindow::~SdlWindow() {
     context_.reset();
     window_.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::ivec2 SdlWindow::drawableSize() const {

@@ -9,7 +9,7 @@
 namespace engine {
 
 /// The game's window with its OpenGL 3.3 core context: resizable, fullscreen on request, vsync
-/// when the driver offers it. It owns the SDL video subsystem while it lives.
+/// when the driver offers it. The SDL video subsystem it starts stays up until the process ends.
 class SdlWindow {
 public:
     /// What the window opens with.
