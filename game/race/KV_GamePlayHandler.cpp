@@ -12,6 +12,7 @@
 #include "game/boot/SceneIndices.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/profile/ProfileOf.hpp"
+#include "game/race/KV_GameOverPanel.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/race/RaceDashboardDisplay.hpp"
 #include "platform/ads/AdService.hpp"
@@ -196,6 +197,12 @@ engine::Routine KV_GamePlayHandler::WaitForGameStart() {
 void KV_GamePlayHandler::update() {
     fadeInAudio();
     moveEscapeFinish();
+    const KV_PlayerHandler* run = playerRun();
+    auto* results =
+        gameoverCanvas.alive() ? gameoverCanvas->getComponent<KV_GameOverPanel>() : nullptr;
+    if (run && results && run->money != 0) {
+        results->moneySon = run->money;
+    }
 }
 
 void KV_GamePlayHandler::fadeInAudio() {

@@ -1,12 +1,23 @@
 #include "game/scenes/RaceUi.hpp"
 
+#include <array>
+
+#include "engine/audio/AudioLibrary.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/race/KV_GameOverPanel.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_OptionsHandler.hpp"
 #include "game/race/RaceDashboardDisplay.hpp"
+#include "game/rewards/QM_ExpSystem.hpp"
 #include "game/scenes/UiBuilder.hpp"
+#include "template/animations/KV_ButtonSlideAnimation.hpp"
+#include "template/animations/KV_CountAnimation.hpp"
+#include "template/assets/KV_VantorroProperties.hpp"
 #include "template/hud/KV_DynamicScoreDisplayer.hpp"
 #include "template/options/KV_ImageEffects.hpp"
 #include "template/options/KV_OptionsPanel.hpp"
@@ -15,6 +26,12 @@ namespace game {
 namespace {
 
 constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr engine::Color kHudPanel{0.05f, 0.07f, 0.12f, 0.7f};
+constexpr engine::Color kAccent{0.95f, 0.55f, 0.1f, 1.0f};
+constexpr engine::Color kTrack{1.0f, 1.0f, 1.0f, 0.25f};
+constexpr engine::Color kNeedle{0.9f, 0.1f, 0.1f, 1.0f};
+constexpr engine::Color kPursuer{0.15f, 0.25f, 0.9f, 1.0f};
+constexpr engine::Color kRow{0.08f, 0.1f, 0.16f, 0.85f};
 
 using ui::Place;
 
@@ -27,6 +44,187 @@ auto onController(KV_GamePlayHandler& controller, Action action) {
             action(*c);
         }
     };
+}
+
+/// A bar on a dark track whose fill the slider stretches to its value.
+engine::Slider& slider(engine::Engine& engine, const std::string& name, engine::Entity& parent,
+                       const Place& place) {
+    engine::Image& track = ui::panel(engine, name, parent, place, kTrack);
+    auto& bar = track.entity().addComponent<engine::Slider>();
+    engine::Image& fill = ui::panel(engine, "Fill", track.entity(), ui::kFill, kAccent);
+    bar.setFillRect(fill.entity().getComponent<engine::RectTransform>());
+    return bar;
+}
+
+/// A HUD panel with a small caption over its value label.
+engine::Text& captionedValue(engine::Engine& engine, const std::string& name,
+                             engine::Entity& parent, const Place& place, const std::string& caption,
+                             const std::string& value) {
+    engine::Image& box = ui::panel(engine, name + "Panel", parent, place, kHudPanel);
+    ui::label(engine, "Caption", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 28}, {0, -14}},
+              caption, 18);
+    return ui::label(engine, name, box.entity(), {{0.0f, 0.0f}, {1.0f, 1.0f}, {0, -28}, {0, -14}},
+                     value, 36);
+}
+
+void buildRevCounter(engine::Engine& engine, engine::Entity& gameplay,
+                     RaceDashboardDisplay& display) {
+    engine::Image& dial =
+        ui::panel(engine, "RevCounter", gameplay,
+                  {{1.0f, 0.0f}, {1.0f, 0.0f}, {240, 240}, {-140, 140}}, kHudPanel);
+    engine::Image& needle = ui::panel(engine, "Needle", dial.entity(),
+                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {10, 100}, {0, 0}}, kNeedle);
+    // Turned about the dial's centre, where its foot sits.
+    needle.entity().getComponent<engine::RectTransform>()->setPivot({0.5f, 0.0f});
+    display.devir = &needle;
+    display.speed = &ui::label(engine, "Speed", dial.entity(),
+                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 56}, {0, -46}}, "0", 44);
+    ui::label(engine, "Unit", dial.entity(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 28}, {0, -90}},
+              "KM/H", 20);
+}
+
+void buildEscapeDisplay(engine::Engine& engine, engine::Entity& gameplay,
+                        RaceDashboardDisplay& display) {
+    engine::Image& badge = ui::panel(engine, "PursuerBadge", gameplay,
+                                     {{0.5f, 1.0f}, {0.5f, 1.0f}, {200, 50}, {0, -140}}, kPursuer);
+    ui::label(engine, "Text", badge.entity(), ui::kFill, "500 M", 30);
+    badge.entity().setActive(false);
+    display.polisIcon = &badge;
+    // The lead bar hangs under the badge, so it only shows in an escape.
+    display.bombSlider = &slider(engine, "EscapeLead", badge.entity(),
+                                 {{0.5f, 0.0f}, {0.5f, 0.0f}, {400, 20}, {0, -25}});
+    display.bombSlider->setValue(1.0f);
+    // The pursuer rises from below the screen towards the car as the lead shrinks.
+    auto& lane = ui::element(engine, "PursuerLane", gameplay,
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {0, 200}});
+    engine::Image& pursuer = ui::panel(
+        engine, "Pursuer", lane, {{0.5f, 0.5f}, {0.5f, 0.5f}, {140, 100}, {0, -500}}, kPursuer);
+    auto& siren = pursuer.entity().addComponent<engine::AudioSource>();
+    if (const auto* library = engine.findModule<engine::AudioLibrary>()) {
+        siren.setClip(library->find(racing::KV_VantorroProperties::Instance().sirenAudioClip));
+    }
+    siren.setLoop(true);
+    siren.setPlayOnAwake(true);
+    siren.setVolume(0.0f);
+    pursuer.entity().setActive(false);
+    display.polis = &pursuer;
+}
+
+/// The HUD: score, time, distance along the top with the escape's badge and lead below the time,
+/// the combo, oncoming and high-speed panels at the sides, the pursuer's lane at the bottom
+/// centre and the rev counter with the speed at the bottom right.
+void buildHud(engine::Engine& engine, engine::Entity& gameplay, RaceDashboardDisplay& display) {
+    display.score =
+        &captionedValue(engine, "Score", gameplay,
+                        {{0.0f, 1.0f}, {0.0f, 1.0f}, {260, 90}, {150, -60}}, "SCORE", "0");
+    display.timeLeft = &captionedValue(
+        engine, "Time", gameplay, {{0.5f, 1.0f}, {0.5f, 1.0f}, {200, 90}, {0, -60}}, "TIME", "00");
+    display.distance = &captionedValue(engine, "Distance", gameplay,
+                                       {{1.0f, 1.0f}, {1.0f, 1.0f}, {240, 90}, {-270, -60}},
+                                       "DISTANCE", "0.00 km");
+    display.combo =
+        &captionedValue(engine, "Combo", gameplay,
+                        {{0.0f, 0.5f}, {0.0f, 0.5f}, {220, 80}, {130, 60}}, "COMBO", "x0");
+    display.oppositeDirection =
+        &captionedValue(engine, "OppositeDirection", gameplay,
+                        {{0.0f, 0.5f}, {0.0f, 0.5f}, {260, 80}, {150, -40}}, "ONCOMING", "0.0");
+    display.highSpeed =
+        &captionedValue(engine, "HighSpeed", gameplay,
+                        {{1.0f, 0.5f}, {1.0f, 0.5f}, {260, 80}, {-150, 60}}, "HIGH SPEED", "0.0");
+    buildEscapeDisplay(engine, gameplay, display);
+    buildRevCounter(engine, gameplay, display);
+}
+
+/// One results row: its name, the measure and the coins it earned, sliding in after `previous`.
+struct ResultRow {
+    engine::Text* value = nullptr;
+    engine::Text* money = nullptr;
+    racing::KV_ButtonSlideAnimation* slide = nullptr;
+};
+
+constexpr float kRowTop = 140.0f;  // the first row's centre above the canvas centre
+constexpr float kRowStep = 52.0f;
+
+ResultRow resultRow(engine::Engine& engine, engine::Entity& rows, const std::string& name,
+                    int index, const std::string& caption, bool earnsMoney,
+                    racing::KV_ButtonSlideAnimation* previous) {
+    const float y = kRowTop - kRowStep * static_cast<float>(index);
+    engine::Image& row =
+        ui::panel(engine, name, rows, {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 46}, {0, y}}, kRow);
+    ResultRow built;
+    built.slide = &row.entity().addComponent<racing::KV_ButtonSlideAnimation>();
+    built.slide->previousRow = previous;
+    ui::label(engine, "Name", row.entity(), {{0.0f, 0.5f}, {0.0f, 0.5f}, {340, 46}, {190, 0}},
+              caption, 26);
+    built.value = &ui::label(engine, "Value", row.entity(),
+                             {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, 46}, {60, 0}}, "0", 28);
+    if (earnsMoney) {
+        built.money = &ui::label(engine, "Coins", row.entity(),
+                                 {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 46}, {-130, 0}}, "0", 28);
+    }
+    return built;
+}
+
+void countUp(engine::Text* label) {
+    if (label) {
+        label->entity().addComponent<racing::KV_CountAnimation>();
+    }
+}
+
+/// The rows under a header, chained top to bottom; whole-number figures and all coins count up,
+/// the measures with decimals and the tokens are shown as they are.
+void buildResultRows(engine::Engine& engine, engine::Entity& content, KV_GameOverPanel& results) {
+    auto& rows = ui::element(engine, "Rows", content, ui::kFill);
+    auto& header = ui::element(engine, "Header", rows,
+                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 46}, {0, kRowTop + kRowStep}});
+    ui::label(engine, "Result", header, {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, 46}, {60, 0}}, "RESULT",
+              22);
+    ui::label(engine, "Coins", header, {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 46}, {-130, 0}}, "COINS",
+              22);
+
+    const ResultRow score = resultRow(engine, rows, "Score", 0, "SCORE", false, nullptr);
+    const ResultRow distance =
+        resultRow(engine, rows, "Distance", 1, "DISTANCE (KM)", true, score.slide);
+    const ResultRow nearMiss =
+        resultRow(engine, rows, "NearMiss", 2, "NEAR MISSES", true, distance.slide);
+    const ResultRow overspeed =
+        resultRow(engine, rows, "Overspeed", 3, "HIGH SPEED (S)", true, nearMiss.slide);
+    const ResultRow opposite =
+        resultRow(engine, rows, "OppositeDirection", 4, "ONCOMING (S)", true, overspeed.slide);
+    const ResultRow money =
+        resultRow(engine, rows, "Money", 5, "TOTAL COINS", false, opposite.slide);
+    const ResultRow token = resultRow(engine, rows, "Token", 6, "TOKENS", false, money.slide);
+
+    results.totalScore = score.value;
+    results.totalDistance = distance.value;
+    results.totalDistanceMoney = distance.money;
+    results.totalNearMiss = nearMiss.value;
+    results.totalNearMissMoney = nearMiss.money;
+    results.totalOverspeed = overspeed.value;
+    results.totalOverspeedMoney = overspeed.money;
+    results.totalOppositeDirection = opposite.value;
+    results.totalOppositeDirectionMoney = opposite.money;
+    results.totalMoney = money.value;
+    results.totalToken = token.value;
+    for (engine::Text* counted :
+         std::array{score.value, distance.money, nearMiss.value, nearMiss.money, overspeed.money,
+                    opposite.money, money.value}) {
+        countUp(counted);
+    }
+}
+
+/// The level, the progress bar within it and the points, on one line above the buttons.
+void buildExperience(engine::Engine& engine, engine::Entity& content, QM_ExpSystem& experience) {
+    auto& line = ui::element(engine, "Experience", content,
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {900, 36}, {0, 140}});
+    ui::label(engine, "Caption", line, {{0.0f, 0.5f}, {0.0f, 0.5f}, {120, 36}, {60, 0}}, "LEVEL",
+              24);
+    experience.expLvlText = &ui::label(engine, "Level", line,
+                                       {{0.0f, 0.5f}, {0.0f, 0.5f}, {70, 36}, {160, 0}}, "0", 28);
+    experience.expSlider =
+        &slider(engine, "Progress", line, {{0.5f, 0.5f}, {0.5f, 0.5f}, {400, 18}, {-10, 0}});
+    experience.expText = &ui::label(
+        engine, "Points", line, {{1.0f, 0.5f}, {1.0f, 0.5f}, {240, 36}, {-120, 0}}, "EXP 0", 24);
 }
 
 void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Entity& gameplay) {
@@ -78,8 +276,11 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
                         KV_GamePlayHandler& controller) {
     auto& gameOver = ui::element(engine, "GameOver", canvas, ui::kFill);
     controller.gameoverCanvas = &gameOver;
+    auto& results = gameOver.addComponent<KV_GameOverPanel>();
+    auto& experience = gameOver.addComponent<QM_ExpSystem>();
     auto& content = ui::element(engine, "Content", gameOver, ui::kFill);
     content.setActive(false);
+    results.content = &content;
     ui::panel(engine, "Backdrop", content, ui::kFill, kShade);
     controller.gameovertext =
         &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 100}, {0, -90}},
@@ -88,6 +289,8 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
                "MAIN MENU", onController(controller, [](KV_GamePlayHandler& c) { c.MainMenu(); }));
     ui::button(engine, "Restart", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {180, 80}},
                "RESTART", onController(controller, [](KV_GamePlayHandler& c) { c.RestartGame(); }));
+    buildResultRows(engine, content, results);
+    buildExperience(engine, content, experience);
 }
 
 }  // namespace
@@ -96,13 +299,14 @@ RaceUi buildRaceUi(engine::Engine& engine, KV_GamePlayHandler& controller) {
     auto& canvas = ui::canvas(engine, "Canvas");
     canvas.addComponent<racing::KV_ImageEffects>();
     auto& gameplay = ui::element(engine, "Gameplay", canvas, ui::kFill);
-    gameplay.addComponent<RaceDashboardDisplay>();
+    auto& display = gameplay.addComponent<RaceDashboardDisplay>();
     gameplay.setActive(false);
     controller.gameplayCanvas = &gameplay;
     ui::button(engine, "Pause", gameplay, {{1.0f, 1.0f}, {1.0f, 1.0f}, {120, 70}, {-80, -50}}, "II",
                onController(controller, [](KV_GamePlayHandler& c) { c.Paused(); }));
+    buildHud(engine, gameplay, display);
     auto& scores =
-        ui::element(engine, "Scores", gameplay, {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 200}, {0, 120}});
+        ui::element(engine, "Scores", gameplay, {{0.5f, 0.5f}, {0.5f, 0.5f}, {700, 160}, {0, 40}});
     RaceUi built;
     built.scores = &scores.addComponent<racing::KV_DynamicScoreDisplayer>();
     buildPausePanel(engine, canvas, gameplay);
