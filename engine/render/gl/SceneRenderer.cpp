@@ -110,7 +110,8 @@ out vec2 ndc;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     ndc = corner * 2.0 - 1.0;
-    gl_Position = vec4(ndc, 1.0, 1.0);
+    // Just inside the far plane, which clipping may drop, and behind anything drawn.
+    gl_Position = vec4(ndc, 0.999998, 1.0);
 }
 )";
 
@@ -252,9 +253,11 @@ void SceneRenderer::drawSky(const RenderFrame& frame, const glm::mat4& viewProje
     ShaderProgram::set(sky_.uniform("skyHorizon"), rgb(frame.environment.skyHorizonColor));
     ShaderProgram::set(sky_.uniform("fogColor"), rgb(frame.environment.fogColor));
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyArray_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/MeshShapes.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/TextMesh.hpp"
 
 namespace {
 
@@ -118,6 +119,37 @@ TEST_F(SceneDrawTest, SnowWhitensTheRoadsideButLeavesTheAsphaltDark) {
         EXPECT_LT(brightness(road), 3 * 140) << (snow ? "snow" : "clear day") << ": asphalt";
         TearDown();
     }
+}
+
+TEST_F(SceneDrawTest, TextInTheSceneIsDrawnCentredOnItsAnchorUnderTheSky) {
+    engine::Environment env;
+    env.ambientColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    env.skyTopColor = env.skyHorizonColor = env.fogColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    open({640, 360});
+    engine->createEntity("Settings").addComponent<engine::RenderSettings>().setEnvironment(env);
+    auto& camera = engine->createEntity("Camera");
+    camera.setTag("MainCamera");
+    camera.transform().setPosition({0.0f, 0.0f, -3.0f});
+    camera.addComponent<engine::Camera>();
+    auto& plate = engine->createEntity("Plate");
+    auto& text = plate.addComponent<engine::TextMesh>("34 RUSH");
+    text.setAnchor(engine::TextAnchor::MiddleCenter);
+    text.setCharacterSize(0.5f);
+    const engine::Texture image = frame();
+    // The camera's clear colour is blue; the scene's black sky covers it.
+    EXPECT_LT(brightness(pixel(image, 5, image.height() - 5)), 30) << "the sky";
+    int lit = 0;
+    int leftLit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool on = brightness(pixel(image, x, y)) > 600;
+            lit += on ? 1 : 0;
+            leftLit += on && x < image.width() / 2 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 2000) << "the plate's letters";
+    EXPECT_GT(leftLit, lit / 4) << "centred on its anchor";
+    EXPECT_LT(leftLit, lit * 3 / 4) << "centred on its anchor";
 }
 
 }  // namespace
