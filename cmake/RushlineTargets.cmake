@@ -26,17 +26,23 @@ function(rushline_library name)
   rushline_warnings(${name})
 endfunction()
 
-# rushline_test(name SOURCES ... LIBS ... [LABEL unit|e2e|gl])
+# rushline_test(name SOURCES ... LIBS ... [LABEL unit|e2e|gl] [SERIAL])
+# SERIAL runs the test alone: for tests paced by the wall clock or a real device, which a machine
+# busy with parallel sanitizer runs would starve.
 function(rushline_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   rushline_warnings(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} RUN_SERIAL ${serial}
+    DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
 # Adds every child folder that has a CMakeLists.txt, so a new target needs no edit of its parent.
