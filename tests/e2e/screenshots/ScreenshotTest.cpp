@@ -35,8 +35,9 @@ protected:
         }
     }
 
-    /// Runs the game on `script` (its `@` stands for the test's folder); the exit status.
-    int play(std::string script) {
+    /// Runs the game on `script` (its `@` stands for the test's folder) with advert fill `ads`;
+    /// the exit status.
+    int play(std::string script, const char* ads = "nofill") {
         for (std::size_t at = script.find('@'); at != std::string::npos; at = script.find('@')) {
             script.replace(at, 1, folder.string());
         }
@@ -48,7 +49,7 @@ protected:
                                       "--seed",
                                       "1",
                                       "--ads",
-                                      "nofill",
+                                      ads,
                                       "--window",
                                       "1280x720",
                                       "--script",
@@ -129,28 +130,34 @@ TEST_F(ScreenshotTest, BootScreenShowsTheTitleAndTheFillingBarThenTheMenuReplace
     EXPECT_FALSE(near(at(*menu.texture, 330, 580), kBarFill)) << "the full bar hid itself";
 }
 
-TEST_F(ScreenshotTest, ARaceShowsItsRoadUnderTheSky) {
+TEST_F(ScreenshotTest, ARaceShowsThePlayersCarOnTheRoadUnderTheHud) {
     ASSERT_EQ(play("wait 0.1\n"
                    "load 2\n"
                    "wait 5\n"
                    "expect scene 2\n"
                    "screenshot @/race.png\n"
-                   "quit\n"),
+                   "quit\n",
+                   "off"),
               0);
     const auto race = shot("race.png");
     ASSERT_TRUE(race.ok()) << "race.png: " << race.error;
-    // The road runs from the bottom of the screen towards the horizon: asphalt is a dark grey,
-    // seen above the banner advert's strip.
-    int asphalt = 0;
-    int samples = 0;
-    for (int x = 300; x < 980; x += 8, ++samples) {
-        const glm::ivec3 c = at(*race.texture, x, 580);
-        const bool grey = std::abs(c.r - c.g) < 16 && std::abs(c.g - c.b) < 24;
-        asphalt += grey && c.r > 20 && c.r < 130 ? 1 : 0;
-    }
-    EXPECT_GT(asphalt * 2, samples) << "asphalt across the bottom of the screen";
-    const glm::ivec3 sky = at(*race.texture, 640, 10);
-    EXPECT_GT(sky.b, sky.r + 30) << "a blue sky above the horizon";
+    const engine::Texture& image = *race.texture;
+    auto asphaltShare = [&image](glm::ivec2 from, glm::ivec2 to) {
+        int asphalt = 0;
+        int samples = 0;
+        for (int y = from.y; y < to.y; y += 4) {
+            for (int x = from.x; x < to.x; x += 4, ++samples) {
+                const glm::ivec3 c = at(image, x, y);
+                const bool grey = std::abs(c.r - c.g) < 16 && std::abs(c.g - c.b) < 24;
+                asphalt += grey && c.r > 15 && c.r < 130 ? 1 : 0;
+            }
+        }
+        return static_cast<double>(asphalt) / samples;
+    };
+    // The chase camera keeps the car in the middle of the lower half, on dark grey asphalt.
+    EXPECT_GT(asphaltShare({540, 640}, {740, 700}), 0.6) << "the road under the car";
+    EXPECT_LT(asphaltShare({560, 420}, {720, 560}), 0.4) << "the car standing on the road";
+    EXPECT_GT(litPixels(image, {20, 15}, {280, 105}), 100) << "the score on the HUD";
 }
 
 TEST_F(ScreenshotTest, HeadlessRunsSkipScreenshotsAndCarryOn) {
