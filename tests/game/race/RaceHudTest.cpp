@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "DrivingFixture.hpp"
@@ -78,6 +79,11 @@ struct SlideCase {
     glm::vec2 highSpeedOffset;
     glm::vec2 oppositeOffset;
 };
+
+// Names the case in test listings.
+void PrintTo(const SlideCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HudSlideTest : public RaceHudTest, public ::testing::WithParamInterface<SlideCase> {};
 

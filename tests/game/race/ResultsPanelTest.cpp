@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ResultsHudFixture.hpp"
@@ -108,6 +109,11 @@ struct ExperienceCase {
     float sliderMin;
     float sliderMax;
 };
+
+// Names the case in test listings.
+void PrintTo(const ExperienceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ResultsExperienceTest : public ResultsPanelTest,
                               public ::testing::WithParamInterface<ExperienceCase> {};

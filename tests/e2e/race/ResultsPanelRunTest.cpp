@@ -1,0 +1,118 @@
+// The results panel of a whole race through the real game program, compared with what the race
+// paid into the profile.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "game/rewards/ExpLevelLimits.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRows = "Canvas/GameOver/Content/Rows/";
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+    nlohmann::json prefs;
+    std::map<std::string, std::string> texts;  // path -> text of every active UI element
+};
+
+/// Runs `script` headless under the autopilot and reads back the dumped store and UI.
+GameRun play(const fs::path& folder, const std::string& script) {
+    const fs::path scriptFile = folder / "race.txt";
+    std::ofstream(scriptFile) << script;
+    const fs::path out = folder / "out.txt";
+    const std::string command =
+        std::string(RUSHLINE_PATH) + " --headless --autopilot --seed 3 --profile " +
+        (folder / "profile.db").string() + " --script " + scriptFile.string() +
+        " --dump-prefs --dump-ui > " + out.string() + " 2>&1";
+    GameRun run;
+    run.status = WEXITSTATUS(std::system(command.c_str()));
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("{")) {
+            run.prefs = nlohmann::json::parse(line, nullptr, false);
+        } else if (line.starts_with("[{")) {
+            for (const auto& entry : nlohmann::json::parse(line, nullptr, false)) {
+                if (entry.contains("text")) {
+                    run.texts[entry.value("path", "")] = entry.value("text", "");
+                }
+            }
+        }
+    }
+    return run;
+}
+
+[[nodiscard]] std::string twoDecimals(double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return std::string(text, result.ptr);
+}
+
+/// The text at `path`, or "<absent>".
+[[nodiscard]] std::string textAt(const GameRun& run, const std::string& path) {
+    const auto found = run.texts.find(path);
+    return found == run.texts.end() ? "<absent>" : found->second;
+}
+
+/// The whole number a results cell shows, or -1 when it shows none.
+[[nodiscard]] int number(const GameRun& run, const std::string& row, const char* column) {
+    const std::string text = textAt(run, kRows + row + "/" + column);
+    int value = -1;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+TEST(ResultsPanelRun, TheCountedResultsMatchWhatTheRacePaid) {
+    const fs::path folder = fs::temp_directory_path() / "rushline-results-panel-run";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const GameRun run = play(folder,
+                             "pref set SelectedModeIndex int 2\n"
+                             "pref set TimeAttackDistance int 1000000\n"
+                             "pref set timeAttacktime float 60\n"
+                             "pref set Currency int 1000\n"
+                             "pref set EXP int 300\n"
+                             "load 5\n"
+                             "wait 70\n"
+                             "expect active Canvas/GameOver/Content true\n");
+    fs::remove_all(folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(run.prefs.is_object()) << run.output;
+
+    const int coins = run.prefs.value("Currency", 0) - 1000;
+    const int experience = run.prefs.value("EXP", 0);
+    ASSERT_GT(coins, 0) << run.output;
+    EXPECT_EQ(number(run, "Money", "Value"), coins) << run.output;
+    EXPECT_EQ(number(run, "Distance", "Coins") + number(run, "NearMiss", "Coins") +
+                  number(run, "Overspeed", "Coins") + number(run, "OppositeDirection", "Coins"),
+              coins)
+        << "a free race pays exactly its four measures";
+    EXPECT_EQ(number(run, "Token", "Value"), run.prefs.value("Token", -1));
+    EXPECT_EQ(textAt(run, std::string(kRows) + "Distance/Value"),
+              twoDecimals(run.prefs.value("TotalDistance", 0.0f)));
+    int ceiling = game::kExpLevelLimits.front();
+    for (const int limit : game::kExpLevelLimits) {
+        if (experience <= limit) {
+            ceiling = limit;
+            break;
+        }
+    }
+    EXPECT_EQ(textAt(run, "Canvas/GameOver/Content/Experience/Points"),
+              "EXP " + std::to_string(experience) + "/" + std::to_string(ceiling));
+}
+
+}  // namespace
