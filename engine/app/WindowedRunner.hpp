@@ -28,9 +28,12 @@ public:
     /// device feeder listens here.
     using EventListener = std::function<void(const SDL_Event&)>;
 
+    /// Runs `engine` in `window`, drawn by `renderer`; `input` (may be null) learns the
+    /// drawable size every frame.
     WindowedRunner(Engine& engine, SdlWindow& window, GlRenderer& renderer, Input* input,
                    Settings settings);
 
+    /// Replaces the listener.
     void setEventListener(EventListener listener) { listener_ = std::move(listener); }
 
     /// Runs until the window closes, the game quits or the script ends; 1 when the script failed,

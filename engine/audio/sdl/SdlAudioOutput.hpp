@@ -37,9 +37,11 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
+    /// Queues the sound of the time this frame advanced, after the frame's plays and stops.
     void render(Engine& engine) override;
     /// Leaving the foreground silences the device; coming back starts it with a fresh lead.
     void appPaused(Engine& engine, bool paused) override;
+    /// Closes the device.
     void shutdown(Engine& engine) override;
 
     /// The sample rate and channels the device actually plays.

@@ -39,7 +39,9 @@ public:
     /// Scales the sound so its loudest sample reaches `peak`; silence stays silent.
     SoundBuilder& normalize(float peak);
 
+    /// The sound so far, -1..1 unless parts were stacked louder (see `normalize`).
     [[nodiscard]] const std::vector<float>& samples() const { return samples_; }
+    /// Samples per second.
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
     /// The finished clip named `name`.
     [[nodiscard]] std::shared_ptr<const AudioClip> build(std::string name) const;

@@ -11,12 +11,16 @@ namespace engine::gl {
 template <void (*Delete)(GLuint)>
 class GlObject {
 public:
+    /// Owns nothing.
     GlObject() = default;
+    /// Takes ownership of `name`.
     explicit GlObject(GLuint name) : name_(name) {}
     ~GlObject() { reset(); }
     GlObject(const GlObject&) = delete;
     GlObject& operator=(const GlObject&) = delete;
+    /// Takes the other's object, leaving it empty.
     GlObject(GlObject&& other) noexcept : name_(std::exchange(other.name_, 0)) {}
+    /// Deletes what this owned and takes the other's object.
     GlObject& operator=(GlObject&& other) noexcept {
         if (this != &other) {
             reset();
@@ -39,6 +43,7 @@ private:
     GLuint name_ = 0;
 };
 
+/// Deleters for `GlObject`, one for each kind of object.
 inline void deleteBuffer(GLuint name) {
     glDeleteBuffers(1, &name);
 }

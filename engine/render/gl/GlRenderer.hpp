@@ -27,13 +27,17 @@ public:
         int uiDrawCalls = 0;
     };
 
+    /// Compiles the shaders and makes the caches; the GL context must be current.
     GlRenderer();
 
     /// The size of the framebuffer drawn into, in pixels; the runner keeps it up to date.
     void setViewportSize(glm::ivec2 size) { viewport_ = size; }
+    /// The framebuffer size drawn into.
     [[nodiscard]] glm::ivec2 viewportSize() const { return viewport_; }
 
+    /// Draws the scene and the UI as the frame left them.
     void render(Engine& engine) override;
+    /// Lets the caches drop what went unused.
     void frameEnd(Engine& engine) override;
 
     /// Draws the models as they stand now, outside the frame (screenshots).
@@ -41,6 +45,7 @@ public:
     /// The pixels of the framebuffer as drawn, top row first.
     [[nodiscard]] Texture readPixels() const;
 
+    /// The figures of the last frame drawn.
     [[nodiscard]] const Stats& stats() const { return stats_; }
 
 private:

@@ -41,6 +41,7 @@ public:
     /// The kerning between two glyphs, in pixels.
     [[nodiscard]] int kerning(char32_t previous, char32_t next) const;
 
+    /// The size the font was opened at.
     [[nodiscard]] int pixelSize() const { return pixelSize_; }
     /// The distance between two lines' tops.
     [[nodiscard]] int lineSkip() const { return lineSkip_; }

@@ -18,6 +18,7 @@ namespace engine::gl {
 /// the view are skipped; see-through materials draw after the solid ones.
 class SceneRenderer {
 public:
+    /// Draws with the given caches; the GL context must be current.
     SceneRenderer(TextureCache& textures, FontLibrary& fonts);
 
     /// Draws `frame` on a viewport of `size` pixels; `time` (seconds) moves the weather.

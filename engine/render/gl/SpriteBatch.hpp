@@ -20,6 +20,7 @@ public:
         glm::vec4 color{1.0f};
     };
 
+    /// Compiles its shader; the GL context must be current.
     SpriteBatch();
 
     /// Starts a batch for a screen of `size` pixels.

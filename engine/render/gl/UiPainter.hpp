@@ -20,6 +20,7 @@ namespace engine::gl {
 /// from the canvas' reference resolution to the screen; text is sized by the same factor.
 class UiPainter {
 public:
+    /// Draws through `batch` with the given texture and font caches.
     UiPainter(SpriteBatch& batch, TextureCache& textures, FontLibrary& fonts)
         : batch_(batch), textures_(textures), fonts_(fonts) {}
 

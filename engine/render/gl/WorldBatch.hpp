@@ -20,6 +20,7 @@ public:
         glm::vec4 color{1.0f};
     };
 
+    /// Compiles its shader; the GL context must be current.
     WorldBatch();
 
     /// Starts a batch seen through `viewProjection` that adds its colour to the screen (glows)
