@@ -142,25 +142,25 @@ struct ResultRow {
     racing::KV_ButtonSlideAnimation* slide = nullptr;
 };
 
-constexpr float kRowTop = 140.0f;  // the first row's centre above the canvas centre
-constexpr float kRowStep = 52.0f;
+constexpr float kRowTop = 169.0f;  // the first row's centre above the canvas centre
+constexpr float kRowStep = 46.0f;
 
 ResultRow resultRow(engine::Engine& engine, engine::Entity& rows, const std::string& name,
                     int index, const std::string& caption, bool earnsMoney,
                     racing::KV_ButtonSlideAnimation* previous) {
     const float y = kRowTop - kRowStep * static_cast<float>(index);
     engine::Image& row =
-        ui::panel(engine, name, rows, {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 46}, {0, y}}, kRow);
+        ui::panel(engine, name, rows, {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 40}, {0, y}}, kRow);
     ResultRow built;
     built.slide = &row.entity().addComponent<racing::KV_ButtonSlideAnimation>();
     built.slide->previousRow = previous;
-    ui::label(engine, "Name", row.entity(), {{0.0f, 0.5f}, {0.0f, 0.5f}, {340, 46}, {190, 0}},
+    ui::label(engine, "Name", row.entity(), {{0.0f, 0.5f}, {0.0f, 0.5f}, {340, 40}, {190, 0}},
               caption, 26);
     built.value = &ui::label(engine, "Value", row.entity(),
-                             {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, 46}, {60, 0}}, "0", 28);
+                             {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, 40}, {60, 0}}, "0", 28);
     if (earnsMoney) {
         built.money = &ui::label(engine, "Coins", row.entity(),
-                                 {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 46}, {-130, 0}}, "0", 28);
+                                 {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 40}, {-130, 0}}, "0", 28);
     }
     return built;
 }
@@ -176,10 +176,10 @@ void countUp(engine::Text* label) {
 void buildResultRows(engine::Engine& engine, engine::Entity& content, KV_GameOverPanel& results) {
     auto& rows = ui::element(engine, "Rows", content, ui::kFill);
     auto& header = ui::element(engine, "Header", rows,
-                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 46}, {0, kRowTop + kRowStep}});
-    ui::label(engine, "Result", header, {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, 46}, {60, 0}}, "RESULT",
+                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 40}, {0, kRowTop + kRowStep}});
+    ui::label(engine, "Result", header, {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, 40}, {60, 0}}, "RESULT",
               22);
-    ui::label(engine, "Coins", header, {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 46}, {-130, 0}}, "COINS",
+    ui::label(engine, "Coins", header, {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 40}, {-130, 0}}, "COINS",
               22);
 
     const ResultRow score = resultRow(engine, rows, "Score", 0, "SCORE", false, nullptr);
@@ -216,7 +216,7 @@ void buildResultRows(engine::Engine& engine, engine::Entity& content, KV_GameOve
 /// The level, the progress bar within it and the points, on one line above the buttons.
 void buildExperience(engine::Engine& engine, engine::Entity& content, QM_ExpSystem& experience) {
     auto& line = ui::element(engine, "Experience", content,
-                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {900, 36}, {0, 140}});
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {900, 36}, {0, 205}});
     ui::label(engine, "Caption", line, {{0.0f, 0.5f}, {0.0f, 0.5f}, {120, 36}, {60, 0}}, "LEVEL",
               24);
     experience.expLvlText = &ui::label(engine, "Level", line,
@@ -283,11 +283,11 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
     results.content = &content;
     ui::panel(engine, "Backdrop", content, ui::kFill, kShade);
     controller.gameovertext =
-        &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 100}, {0, -90}},
+        &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 90}, {0, -70}},
                    "RACE OVER", 72);
-    ui::button(engine, "MainMenu", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {-180, 80}},
+    ui::button(engine, "MainMenu", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {-180, 140}},
                "MAIN MENU", onController(controller, [](KV_GamePlayHandler& c) { c.MainMenu(); }));
-    ui::button(engine, "Restart", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {180, 80}},
+    ui::button(engine, "Restart", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {180, 140}},
                "RESTART", onController(controller, [](KV_GamePlayHandler& c) { c.RestartGame(); }));
     buildResultRows(engine, content, results);
     buildExperience(engine, content, experience);
