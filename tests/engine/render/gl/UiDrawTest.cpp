@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 
 #include "GlFixture.hpp"
+#include "engine/input/sdl/SdlInputFeeder.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -104,6 +106,48 @@ TEST_F(UiDrawTest, FilledImagesDrawTheirFillAmount) {
     // Half a clockwise sweep from the top covers the right half of the dial only.
     EXPECT_TRUE(isColor(pixel(image, 850, 200), kBlue)) << "right half of the dial";
     EXPECT_FALSE(isColor(pixel(image, 750, 200), kBlue)) << "left half of the dial";
+}
+
+TEST_F(UiDrawTest, ButtonsLookHoveredAndPressedUnderTheMouseAndClickOnRelease) {
+    open({1280, 720});
+    auto& canvas = addCanvas();
+    auto& image = addBox(canvas.entity(), {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 100.0f},
+                         {1.0f, 1.0f, 1.0f, 1.0f});
+    int clicks = 0;
+    image.entity().addComponent<engine::Button>().addListener([&clicks] { ++clicks; });
+    engine::SdlInputFeeder feeder(*input, window->handle());
+    auto mouse = [&feeder](Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        feeder.handle(event);
+    };
+    struct Step {
+        const char* what;
+        Uint32 event;
+        glm::ivec2 at;  // SDL's window coordinates, rows from the top
+        int shade;      // the button's drawn grey, 0..255
+        int clicks;
+    };
+    const Step steps[] = {
+        {"mouse away", SDL_MOUSEMOTION, {100, 100}, 255, 0},
+        {"mouse over", SDL_MOUSEMOTION, {640, 340}, 229, 0},
+        {"pressed", SDL_MOUSEBUTTONDOWN, {640, 340}, 178, 0},
+        {"released over it", SDL_MOUSEBUTTONUP, {640, 340}, 229, 1},
+    };
+    for (const Step& step : steps) {
+        mouse(step.event, step.at.x, step.at.y);
+        const engine::Texture drawnFrame = frame();
+        EXPECT_NEAR(pixel(drawnFrame, 640, 360).r, step.shade, 3) << step.what;
+        EXPECT_EQ(clicks, step.clicks) << step.what;
+    }
 }
 
 }  // namespace
