@@ -4,6 +4,7 @@
 
 #include "UiDump.hpp"
 #include "apps/rushline/GameModules.hpp"
+#include "apps/rushline/GamepadDriver.hpp"
 #include "engine/app/HeadlessRunner.hpp"
 #include "engine/app/PrefsDump.hpp"
 #include "engine/app/SdlWindow.hpp"
@@ -27,7 +28,8 @@
 namespace rushline {
 
 /// What a windowed run adds: the window, the GL backend, the sound device and the input devices.
-/// The window outlives the modules that draw into it, so it is made first and freed last.
+/// The session holds it before its engine, so the engine's modules (GL objects among them) go
+/// while the window's context still exists.
 class GameSession::Frontend {
 public:
     std::unique_ptr<engine::SdlWindow> window;
@@ -49,6 +51,7 @@ GameSession::GameSession(const Options& options) : options_(options), engine_(op
 
 GameSession::~GameSession() {
     game::KV_PlayerHandler::OnPlayerSpawned.unsubscribe(autopilotSubscription_);
+    game::KV_PlayerHandler::OnPlayerSpawned.unsubscribe(gamepadSubscription_);
 }
 
 void GameSession::addModules() {
@@ -127,6 +130,12 @@ int GameSession::run() {
             engine::Log::info("Playing without sound: " + error);
         }
         fe.inputFeeder = std::make_unique<engine::SdlInputFeeder>(*input_, fe.window->handle());
+        if (!options_.autopilot) {
+            gamepadSubscription_ = game::KV_PlayerHandler::OnPlayerSpawned.subscribe(
+                [reading = &fe.inputFeeder->gamepad()](game::KV_PlayerHandler& run) {
+                    run.entity().addComponent<GamepadDriver>().setReading(reading);
+                });
+        }
         // Automation must not stall because the window lost focus, so scripted runs keep time.
         engine::WindowedRunner::Settings runnerSettings;
         runnerSettings.pauseWhenUnfocused = !script;

@@ -35,13 +35,15 @@ private:
     void printDumps();
 
     Options options_;
+    // Before the engine, so that it is freed after the engine's modules (see Frontend).
+    std::unique_ptr<Frontend> frontend_;
     engine::Engine engine_;
     engine::Store* store_ = nullptr;
     engine::Input* input_ = nullptr;
     int autopilotSubscription_ = 0;
     int lastReportedRace_ = -1;
     engine::AudioSystem* audio_ = nullptr;
-    std::unique_ptr<Frontend> frontend_;
+    int gamepadSubscription_ = 0;
 };
 
 }  // namespace rushline
