@@ -186,8 +186,8 @@ TEST(RaceHudNeedle, RestsBelowFifteenHundredRpmAndTurnsWithTheEngineAbove) {
 class RaceHudDrivingTest : public testing_support::DrivingFixture {};
 
 TEST_F(RaceHudDrivingTest, NeedleFollowsTheRunningEngine) {
-    auto& needle = engine.createEntity("Needle");
     raceAt(0, 90.0f);
+    auto& needle = engine.createEntity("Needle");
     auto* hud = controller->gameplayCanvas->getComponent<game::RaceDashboardDisplay>();
     hud->devir = &needle.addComponent<engine::Image>();
     seconds(0.5);
