@@ -175,18 +175,21 @@ float wrap(float value, float span) {
     return value - span * std::floor(value / span);
 }
 
-bool inView(const RenderFrame::MeshDraw& draw, const glm::mat4& viewProjection) {
-    const Bounds& bounds = draw.mesh->bounds();
-    const glm::vec4 center = draw.localToWorld * glm::vec4(bounds.center(), 1.0f);
-    const float scale = std::max({glm::length(glm::vec3(draw.localToWorld[0])),
-                                  glm::length(glm::vec3(draw.localToWorld[1])),
-                                  glm::length(glm::vec3(draw.localToWorld[2]))});
-    const float radius = glm::length(bounds.extents()) * scale;
-    const glm::vec4 clip = viewProjection * center;
-    // A sphere test against the clip volume, padded by the radius in clip units.
+/// Whether a sphere may show: a test against the clip volume, padded by the radius.
+bool sphereInView(const glm::vec3& center, float radius, const glm::mat4& viewProjection) {
+    const glm::vec4 clip = viewProjection * glm::vec4(center, 1.0f);
     const float pad =
         radius * std::max(std::abs(viewProjection[0][0]), std::abs(viewProjection[1][1])) + radius;
     return clip.w > -radius && std::abs(clip.x) <= clip.w + pad && std::abs(clip.y) <= clip.w + pad;
+}
+
+bool inView(const RenderFrame::MeshDraw& draw, const glm::mat4& viewProjection) {
+    const Bounds& bounds = draw.mesh->bounds();
+    const glm::vec3 center(draw.localToWorld * glm::vec4(bounds.center(), 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(draw.localToWorld[0])),
+                                  glm::length(glm::vec3(draw.localToWorld[1])),
+                                  glm::length(glm::vec3(draw.localToWorld[2]))});
+    return sphereInView(center, glm::length(bounds.extents()) * scale, viewProjection);
 }
 
 }  // namespace
@@ -219,7 +222,7 @@ void SceneRenderer::draw(const RenderFrame& frame, glm::ivec2 size, double time)
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     lit_.use();
-    setSceneUniforms(frame, eye);
+    setSceneUniforms(frame, eye, viewProjection);
     ShaderProgram::set(lit_.uniform("viewProjection"), viewProjection);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -261,7 +264,8 @@ void SceneRenderer::drawSky(const RenderFrame& frame, const glm::mat4& viewProje
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::setSceneUniforms(const RenderFrame& frame, const glm::vec3& eye) {
+void SceneRenderer::setSceneUniforms(const RenderFrame& frame, const glm::vec3& eye,
+                                     const glm::mat4& viewProjection) {
     const Environment& env = frame.environment;
     ShaderProgram::set(lit_.uniform("eye"), eye);
     ShaderProgram::set(lit_.uniform("ambient"), rgb(env.ambientColor));
@@ -281,13 +285,18 @@ void SceneRenderer::setSceneUniforms(const RenderFrame& frame, const glm::vec3& 
     ShaderProgram::set(lit_.uniform("snowCover"),
                        env.look == Environment::Look::Snow ? 1.0f : 0.0f);
     ShaderProgram::set(lit_.uniform("albedoMap"), 0);
-    setLights(frame, eye);
+    setLights(frame, eye, viewProjection);
 }
 
-void SceneRenderer::setLights(const RenderFrame& frame, const glm::vec3& eye) {
+void SceneRenderer::setLights(const RenderFrame& frame, const glm::vec3& eye,
+                              const glm::mat4& viewProjection) {
+    // Lamps whose reach lies outside the view light nothing on screen; leaving them out spares
+    // every pixel their share of the shading.
     std::vector<const RenderFrame::LightItem*> lamps;
     for (const RenderFrame::LightItem& item : frame.lights) {
-        if (item.light->type() != Light::Type::Directional && item.light->intensity() > 0.0f) {
+        const Light& light = *item.light;
+        if (light.type() != Light::Type::Directional && light.intensity() > 0.0f &&
+            sphereInView(item.position, light.range(), viewProjection)) {
             lamps.push_back(&item);
         }
     }

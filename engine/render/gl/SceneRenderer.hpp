@@ -43,8 +43,9 @@ private:
     };
 
     void drawSky(const RenderFrame& frame, const glm::mat4& viewProjection);
-    void setSceneUniforms(const RenderFrame& frame, const glm::vec3& eye);
-    void setLights(const RenderFrame& frame, const glm::vec3& eye);
+    void setSceneUniforms(const RenderFrame& frame, const glm::vec3& eye,
+                          const glm::mat4& viewProjection);
+    void setLights(const RenderFrame& frame, const glm::vec3& eye, const glm::mat4& viewProjection);
     void drawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection, bool seeThrough);
     void drawGlows(const RenderFrame& frame, const glm::mat4& viewProjection,
                    const glm::mat4& view);
