@@ -30,7 +30,8 @@ FontLibrary::~FontLibrary() {
 GlyphAtlas* FontLibrary::atlas(int pixelSize) {
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
     if (const auto it = atlases_.find(pixelSize); it != atlases_.end()) {
-        return it->second.get();
+        it->second.lastUsed = frame_;
+        return it->second.atlas.get();
     }
     TTF_Font* font = ttfReady_ && fontFile_ ? TTF_OpenFont(fontFile_->c_str(), pixelSize) : nullptr;
     if (!font) {
@@ -41,9 +42,16 @@ GlyphAtlas* FontLibrary::atlas(int pixelSize) {
         }
         return nullptr;
     }
-    auto& atlas = atlases_[pixelSize];
-    atlas = std::make_unique<GlyphAtlas>(font, pixelSize);
-    return atlas.get();
+    Entry& entry = atlases_[pixelSize];
+    entry.atlas = std::make_unique<GlyphAtlas>(font, pixelSize);
+    entry.lastUsed = frame_;
+    return entry.atlas.get();
+}
+
+void FontLibrary::endFrame() {
+    ++frame_;
+    std::erase_if(atlases_,
+                  [this](const auto& item) { return frame_ - item.second.lastUsed > kKeepFrames; });
 }
 
 std::optional<std::filesystem::path> FontLibrary::findFont(std::string_view fileName) {

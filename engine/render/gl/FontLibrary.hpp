@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +25,13 @@ public:
     /// use; nullptr when the font cannot be opened.
     [[nodiscard]] GlyphAtlas* atlas(int pixelSize);
 
+    /// Ends a frame: atlases of sizes unused for `kKeepFrames` frames are freed, so resizing the
+    /// window through many scales does not keep an atlas of every size it passed.
+    void endFrame();
+
+    /// How long an unused size keeps its atlas.
+    static constexpr std::uint64_t kKeepFrames = 300;
+
     /// The first of the usual font folders that holds `fileName`.
     [[nodiscard]] static std::optional<std::filesystem::path> findFont(std::string_view fileName);
 
@@ -32,7 +40,13 @@ public:
 
 private:
     std::optional<std::filesystem::path> fontFile_;
-    std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
+    struct Entry {
+        std::unique_ptr<GlyphAtlas> atlas;
+        std::uint64_t lastUsed = 0;
+    };
+
+    std::map<int, Entry> atlases_;
+    std::uint64_t frame_ = 0;
     bool ttfReady_ = false;
     bool warned_ = false;
 };

@@ -18,6 +18,7 @@ void GlRenderer::render(Engine& engine) {
 
 void GlRenderer::frameEnd(Engine& /*engine*/) {
     textures_.endFrame();
+    fonts_.endFrame();
     scene_.endFrame();
 }
 

@@ -37,7 +37,7 @@ public:
 
     /// Draws the scene and the UI as the frame left them.
     void render(Engine& engine) override;
-    /// Lets the caches drop what went unused.
+    /// Lets the caches (textures, meshes, glyph atlases) drop what went unused.
     void frameEnd(Engine& engine) override;
 
     /// Draws the models as they stand now, outside the frame (screenshots).
