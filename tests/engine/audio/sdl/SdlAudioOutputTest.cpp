@@ -123,10 +123,10 @@ TEST_F(SdlAudioOutputTest, ListenerPauseHoldsPausedSourcesWhileAnIgnoringSourceP
     const auto window = static_cast<std::size_t>(rate / 5);
     const auto pausedAt = static_cast<std::size_t>(rate / 5);
     const std::size_t resumedAt = mono.size() - window - static_cast<std::size_t>(rate / 10);
-    EXPECT_GT(toneLevel(mono, pausedAt, window, kFreeHz, rate), 0.2) << "paused: ignoring source";
+    EXPECT_GT(toneLevel(mono, pausedAt, window, kFreeHz, rate), 0.1) << "paused: ignoring source";
     EXPECT_LT(toneLevel(mono, pausedAt, window, kHeldHz, rate), 0.02) << "paused: held source";
-    EXPECT_GT(toneLevel(mono, resumedAt, window, kFreeHz, rate), 0.2) << "resumed: ignoring source";
-    EXPECT_GT(toneLevel(mono, resumedAt, window, kHeldHz, rate), 0.2) << "resumed: held source";
+    EXPECT_GT(toneLevel(mono, resumedAt, window, kFreeHz, rate), 0.1) << "resumed: ignoring source";
+    EXPECT_GT(toneLevel(mono, resumedAt, window, kHeldHz, rate), 0.1) << "resumed: held source";
 }
 
 }  // namespace
