@@ -21,6 +21,7 @@
 #include "engine/render/TextMesh.hpp"
 #include "game/behaviours/VehicleLight.hpp"
 #include "game/behaviours/wheelAc.hpp"
+#include "game/garage/KV_ModApplier.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/scenes/cars/CarModel.hpp"
 #include "game/scenes/cars/CarShapes.hpp"
@@ -704,6 +705,7 @@ engine::Entity& CarBuilder::build(engine::Engine& engine, const CarSpec& spec) {
     }
     addShadows(engine, car, model, spec, layout);
     addController(car, chassis, centre, lamps, wheels, spec);
+    car.addComponent<KV_ModApplier>();
     car.addComponent<KV_PlayerHandler>();
     auto& camera = child(engine, car, "TPS Camera",
                          {0.0f, spec.roofHeight - layout.restHeight + 0.9f, layout.rear - 4.0f});

@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextMesh.hpp"
+#include "engine/store/StoreModule.hpp"
 #include "game/behaviours/VehicleLight.hpp"
 #include "game/behaviours/wheelAc.hpp"
 #include "game/profile/ProfileKeys.hpp"
@@ -50,6 +51,7 @@ class CarPrefabsTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         engine.addModule(std::make_unique<engine::Physics>());
+        engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()));
         game::registerCarPrefabs(engine);
     }
 
@@ -132,7 +134,8 @@ TEST_P(EveryCarModel, HasFourWheelsEachWithCaliperMenuAndRaceModels) {
         EXPECT_NE(wheel->getComponent<game::wheelAc>(), nullptr) << which;
         ASSERT_GE(wheel->children().size(), 3u) << which;
         EXPECT_TRUE(wheel->child(0)->compareTag("caliper")) << which;
-        EXPECT_TRUE(wheel->child(1)->activeSelf()) << which;
+        // The modification applier fits the stored rim as the car appears.
+        EXPECT_FALSE(wheel->child(1)->activeSelf()) << which;
         EXPECT_FALSE(wheel->child(2)->activeSelf()) << which;
         EXPECT_NE(wheel->child(1)->getComponent<engine::MeshRenderer>(), nullptr) << which;
         EXPECT_NE(wheel->child(2)->getComponent<engine::MeshRenderer>(), nullptr) << which;
@@ -376,6 +379,7 @@ TEST_F(CarPrefabsTest, CalipersStayInSightWhenTheRimsChange) {
     engine::Entity& root = car("5-Mustang");
     auto& controller = *root.getComponent<VehicleController>();
     platform::vehicle::changeWheels(controller, *engine.prefabs().find("Wheel-7"));
+    frames(1);  // the rim fitted as the car appeared is gone at the end of the frame
     for (const auto& wheel : controller.allWheels()) {
         engine::Entity& model = *wheel.model.get();
         EXPECT_TRUE(model.child(0)->activeInHierarchy());
