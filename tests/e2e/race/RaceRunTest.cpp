@@ -1,6 +1,8 @@
 // Whole races through the real game program: headless, under the autopilot, on a fresh profile.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

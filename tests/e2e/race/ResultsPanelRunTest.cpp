@@ -2,8 +2,10 @@
 // paid into the profile.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <charconv>
 #include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -77,7 +79,9 @@ GameRun play(const fs::path& folder, const std::string& script) {
 }
 
 TEST(ResultsPanelRun, TheCountedResultsMatchWhatTheRacePaid) {
-    const fs::path folder = fs::temp_directory_path() / "rushline-results-panel-run";
+    // One folder per process: another build's run of this test may be going on at the same time.
+    const fs::path folder =
+        fs::temp_directory_path() / ("rushline-results-panel-run-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const GameRun run = play(folder,
