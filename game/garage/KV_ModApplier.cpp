@@ -265,6 +265,11 @@ void KV_ModApplier::applyCalipers(CarModel& model) {
     if (!allGroups) {
         return;
     }
+    if (caliperIndex < 0 ||
+        static_cast<std::size_t>(caliperIndex) >= model.caliper[0]->children().size()) {
+        engine::Log::warning(entity().name() + ": caliper style " + std::to_string(caliperIndex) +
+                             " does not exist; no caliper is shown");
+    }
     // Races never show the calipers, whatever style the garage picked.
     const bool showChosen = inMainMenu();
     for (const auto& group : model.caliper) {
@@ -292,6 +297,8 @@ void KV_ModApplier::applyStickers(CarModel& model) {
         chosen =
             inRange ? model.Sticker[static_cast<std::size_t>(stickerIndex - 1)].get() : nullptr;
         if (!chosen) {
+            engine::Log::warning(entity().name() + ": sticker " + std::to_string(stickerIndex) +
+                                 " does not exist; the stickers stay as they are");
             return;
         }
     }

@@ -187,6 +187,7 @@ TEST_F(KV_ModApplierTest, StickerChoiceShowsOneDecalAndAMissingOneChangesNothing
     EXPECT_EQ(shownSticker(), 4);
     shop->ChangeStickers(12);
     EXPECT_EQ(shownSticker(), 4);
+    EXPECT_TRUE(log.containsPart("sticker 12 does not exist"));
     EXPECT_EQ(profile().getInt(golfKey(game::keys::kSelectedSticker)), 4);
     shop->ChangeStickers(0);
     EXPECT_EQ(shownSticker(), 0);
