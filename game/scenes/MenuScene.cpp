@@ -1,17 +1,73 @@
 #include "game/scenes/MenuScene.hpp"
 
+#include <memory>
+
 #include "engine/core/Engine.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/MeshShapes.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/boot/objeSil.hpp"
+#include "game/garage/KV_MainMenuHandler.hpp"
+#include "game/garage/KV_ModHandler.hpp"
+#include "game/garage/QM_IlkAcilis.hpp"
+#include "game/rewards/QM_ExpSystem.hpp"
+#include "game/scenes/MenuUi.hpp"
 
 namespace game {
+namespace {
+
+constexpr float kFloorSize = 40.0f;
+
+// A lit showroom floor that the car on show stands on, seen three-quarters from the front.
+void buildGarage(engine::Engine& engine, KV_MainMenuHandler& menu) {
+    auto& garage = engine.createEntity("Garage");
+    auto& floor = engine.createEntity("Floor", &garage);
+    floor.transform().setPosition({0.0f, -0.5f, 0.0f});
+    floor.addComponent<engine::BoxCollider>().setSize({kFloorSize, 1.0f, kFloorSize});
+    auto& surface = engine.createEntity("Surface", &garage);
+    auto material = std::make_shared<engine::Material>("GarageFloor");
+    material->setColor({0.18f, 0.19f, 0.22f, 1.0f});
+    surface.addComponent<engine::MeshRenderer>(engine::MeshShapes::plane(kFloorSize, kFloorSize),
+                                               material);
+
+    auto& spot = engine.createEntity("CarSpawnLocation", &garage);
+    spot.transform().setPosition({0.0f, 0.1f, 0.0f});
+    spot.transform().setEulerAngles({0.0f, 215.0f, 0.0f});
+    menu.carSpawnLocation = &spot;
+
+    auto& lamp = engine.createEntity("Sun", &garage);
+    lamp.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
+    auto& light = lamp.addComponent<engine::Light>();
+    light.setType(engine::Light::Type::Directional);
+    light.setIntensity(1.0f);
+
+    auto& camera = engine.createEntity("Main Camera");
+    camera.setTag("MainCamera");
+    camera.transform().setPosition({0.0f, 1.9f, -7.0f});
+    camera.transform().setEulerAngles({9.0f, 0.0f, 0.0f});
+    camera.addComponent<engine::Camera>().setClipPlanes(0.3f, 200.0f);
+}
+
+}  // namespace
 
 void buildMenuScene(engine::Engine& engine) {
     auto& menu = engine.createEntity("MainMenu");
     menu.setTag("MainMenu");
     menu.addComponent<QuitOnEscapeOrBack>();
+    // The level starts before the handler, so the first car shown compares against it.
+    auto& levels = menu.addComponent<QM_ExpSystem>();
+    auto& handler = menu.addComponent<KV_MainMenuHandler>();
+    // Last on the object: it starts after the handler has shown the car that gets the nitrous.
+    menu.addComponent<QM_IlkAcilis>();
     // Shown only here: an object hider that keeps its object in the main menu.
     engine.createEntity("MenuOnly", &menu).addComponent<objeSil>().mainmenuSorgu = true;
+    engine.createEntity("ModShop").addComponent<KV_ModHandler>();
+    buildGarage(engine, handler);
+    buildMenuUi(engine, handler, levels);
 }
 
 }  // namespace game

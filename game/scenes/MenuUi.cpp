@@ -1,0 +1,340 @@
+#include "game/scenes/MenuUi.hpp"
+
+#include <array>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "engine/core/Engine.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/garage/KV_MainMenuHandler.hpp"
+#include "game/rewards/QM_ExpSystem.hpp"
+#include "game/scenes/UiBuilder.hpp"
+
+namespace game {
+namespace {
+
+constexpr engine::Color kBar{0.05f, 0.07f, 0.12f, 0.85f};
+constexpr engine::Color kPanel{0.06f, 0.08f, 0.14f, 0.9f};
+constexpr engine::Color kCard{0.1f, 0.12f, 0.2f, 0.92f};
+constexpr engine::Color kLoading{0.02f, 0.03f, 0.06f, 1.0f};
+constexpr engine::Color kAccent{0.95f, 0.55f, 0.1f, 1.0f};
+constexpr engine::Color kTrack{1.0f, 1.0f, 1.0f, 0.25f};
+constexpr engine::Color kYes{0.2f, 0.75f, 0.3f, 1.0f};
+constexpr engine::Color kNo{0.85f, 0.15f, 0.15f, 1.0f};
+constexpr engine::Color kLock{0.6f, 0.1f, 0.1f, 0.9f};
+
+constexpr float kTopBarHeight = 64.0f;
+
+using ui::Place;
+
+/// Runs `action` on the menu while it lives, so a click during the scene switch reaches nothing.
+template <class Action>
+auto onMenu(KV_MainMenuHandler& menu, Action action) {
+    return [handler = engine::Ref<KV_MainMenuHandler>(&menu), action] {
+        if (KV_MainMenuHandler* m = handler.get()) {
+            action(*m);
+        }
+    };
+}
+
+/// A button that switches the menu to `panel`.
+auto opens(KV_MainMenuHandler& menu, engine::Entity& panel) {
+    return onMenu(menu, [target = engine::Ref<engine::Entity>(&panel)](KV_MainMenuHandler& m) {
+        m.EnableMenu(target.get());
+    });
+}
+
+engine::Slider& slider(engine::Engine& engine, const std::string& name, engine::Entity& parent,
+                       const Place& place) {
+    engine::Image& track = ui::panel(engine, name, parent, place, kTrack);
+    auto& bar = track.entity().addComponent<engine::Slider>();
+    engine::Image& fill = ui::panel(engine, "Fill", track.entity(), ui::kFill, kAccent);
+    bar.setFillRect(fill.entity().getComponent<engine::RectTransform>());
+    return bar;
+}
+
+/// A menu panel: the area below the top bar.
+engine::Entity& menuPanel(engine::Engine& engine, const std::string& name, engine::Entity& canvas) {
+    auto& panel = ui::element(
+        engine, name, canvas,
+        {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -kTopBarHeight}, {0.0f, -kTopBarHeight * 0.5f}});
+    panel.setActive(false);
+    return panel;
+}
+
+/// A centred, titled box with a back button to the main menu; later features fill its body.
+engine::Entity& titledPanel(engine::Engine& engine, KV_MainMenuHandler& menu,
+                            engine::Entity& canvas, const std::string& name,
+                            const std::string& title) {
+    auto& panel = menuPanel(engine, name, canvas);
+    engine::Image& box =
+        ui::panel(engine, "Box", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {760, 440}, {0, 10}}, kPanel);
+    ui::label(engine, "Title", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 70}, {0, -45}}, title,
+              40);
+    ui::button(engine, "Back", panel, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
+               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+    return panel;
+}
+
+/// A small coloured mark beside a price or level: met or not met.
+engine::Entity& mark(engine::Engine& engine, const std::string& name, engine::Entity& parent,
+                     float x, const engine::Color& color, const std::string& symbol) {
+    engine::Image& dot =
+        ui::panel(engine, name, parent, {{0.0f, 0.5f}, {0.0f, 0.5f}, {40, 40}, {x, 0}}, color);
+    ui::label(engine, "Text", dot.entity(), ui::kFill, symbol, 26);
+    return dot.entity();
+}
+
+void buildTopBar(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu,
+                 QM_ExpSystem& levels) {
+    engine::Image& bar = ui::panel(
+        engine, "TopBar", canvas,
+        {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, kTopBarHeight}, {0, -kTopBarHeight * 0.5f}}, kBar);
+    auto& top = bar.entity();
+    const Place left{{0.0f, 0.5f}, {0.0f, 0.5f}, {110, 48}, {0, 0}};
+    auto at = [](Place place, float x, float width) {
+        place.position.x = x;
+        place.size.x = width;
+        return place;
+    };
+    ui::label(engine, "CoinsCaption", top, at(left, 70, 110), "COINS", 22);
+    menu.currency = &ui::label(engine, "Currency", top, at(left, 190, 130), "0", 30);
+    ui::label(engine, "TokensCaption", top, at(left, 330, 120), "TOKENS", 22);
+    menu.token = &ui::label(engine, "Token", top, at(left, 430, 80), "0", 30);
+
+    const Place right{{1.0f, 0.5f}, {1.0f, 0.5f}, {80, 48}, {0, 0}};
+    ui::label(engine, "LevelCaption", top, at(right, -470, 80), "LVL", 22);
+    levels.expLvlText = &ui::label(engine, "Level", top, at(right, -410, 60), "0", 30);
+    levels.expSlider =
+        &slider(engine, "ExpBar", top, {{1.0f, 0.5f}, {1.0f, 0.5f}, {300, 14}, {-200, -14}});
+    levels.expText = &ui::label(engine, "Exp", top,
+                                {{1.0f, 0.5f}, {1.0f, 0.5f}, {300, 28}, {-200, 10}}, "EXP 0/0", 20);
+}
+
+void buildMainMenu(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
+    auto& main = menuPanel(engine, "MainMenu", canvas);
+    main.setActive(true);
+    menu.mainMenu = &main;
+}
+
+/// The main menu's buttons, once every panel they open exists.
+void buildMainMenuButtons(engine::Engine& engine, KV_MainMenuHandler& menu,
+                          engine::Entity& duelMenu) {
+    engine::Entity& main = *menu.mainMenu.get();
+    const std::array<std::pair<const char*, engine::Entity*>, 6> row{{
+        {"RACE", menu.sceneSelectionMenu.get()},
+        {"GARAGE", menu.garageMenu.get()},
+        {"CAREER", menu.carrierMenu.get()},
+        {"DUEL", &duelMenu},
+        {"WHEEL", menu.LuckyWheelMenu.get()},
+        {"COINS", menu.getCoinsMenu.get()},
+    }};
+    const std::array<const char*, 6> rowNames{"Race", "Garage", "Career", "Duel", "Wheel", "Coins"};
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const float x = -500.0f + 200.0f * static_cast<float>(i);
+        ui::button(engine, rowNames[i], main, {{0.5f, 0.0f}, {0.5f, 0.0f}, {180, 70}, {x, 60}},
+                   row[i].first, opens(menu, *row[i].second));
+    }
+    // The best scores are read when the mode list opens.
+    main.findChild("Race")->getComponent<engine::Button>()->addListener(
+        onMenu(menu, [](KV_MainMenuHandler& m) { m.BestScores(); }));
+
+    using Action = void (*)(KV_MainMenuHandler&);
+    const std::array<std::tuple<const char*, const char*, Action>, 6> column{{
+        {"Options", "OPTIONS", [](KV_MainMenuHandler& m) { m.EnableMenu(m.optionsMenu.get()); }},
+        {"Credits", "CREDITS", [](KV_MainMenuHandler& m) { m.EnableMenu(m.creditsMenu.get()); }},
+        {"RateUs", "RATE US", [](KV_MainMenuHandler& m) { m._Rateus(); }},
+        {"RateApp", "RATE APP", [](KV_MainMenuHandler& m) { m.rateApp(); }},
+        {"MoreGames", "MORE GAMES", [](KV_MainMenuHandler& m) { m._MoreGames(); }},
+        {"Quit", "QUIT", [](KV_MainMenuHandler& m) { m.QuitGame(); }},
+    }};
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        const float y = -60.0f - 60.0f * static_cast<float>(i);
+        auto& shown = ui::button(engine, std::get<0>(column[i]), main,
+                                 {{1.0f, 1.0f}, {1.0f, 1.0f}, {200, 48}, {-120, y}},
+                                 std::get<1>(column[i]), onMenu(menu, std::get<2>(column[i])));
+        shown.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(22);
+    }
+}
+
+engine::Entity& popup(engine::Engine& engine, engine::Entity& canvas, const std::string& name,
+                      const std::string& message) {
+    engine::Image& box =
+        ui::panel(engine, name, canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {560, 220}, {0, 0}}, kPanel);
+    ui::label(engine, "Message", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 80}, {0, -60}},
+              message, 32);
+    ui::button(engine, "Ok", box.entity(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {200, 64}, {0, 55}}, "OK",
+               [panel = engine::Ref<engine::Entity>(&box.entity())] {
+                   if (engine::Entity* p = panel.get()) {
+                       p->setActive(false);
+                   }
+               });
+    box.entity().setActive(false);
+    return box.entity();
+}
+
+void buildCarInfo(engine::Engine& engine, engine::Entity& list, KV_MainMenuHandler& menu) {
+    engine::Image& info = ui::panel(engine, "CarInfo", list,
+                                    {{0.5f, 0.0f}, {0.5f, 0.0f}, {440, 120}, {0, 90}}, kCard);
+    auto& row = ui::element(engine, "PriceRow", info.entity(),
+                            {{0.0f, 0.5f}, {1.0f, 0.5f}, {0, 50}, {0, 28}});
+    ui::label(engine, "Caption", row, {{0.0f, 0.5f}, {0.0f, 0.5f}, {140, 44}, {90, 0}}, "PRICE",
+              24);
+    menu.carPrice = &ui::label(engine, "Price", row,
+                               {{0.0f, 0.5f}, {0.0f, 0.5f}, {180, 44}, {260, 0}}, "0 C", 30);
+    menu.carCoinYes = &mark(engine, "CoinYes", row, 390, kYes, "OK");
+    menu.carCoinNo = &mark(engine, "CoinNo", row, 390, kNo, "X");
+    auto& level = ui::element(engine, "LevelRow", info.entity(),
+                              {{0.0f, 0.5f}, {1.0f, 0.5f}, {0, 50}, {0, -28}});
+    ui::label(engine, "Caption", level, {{0.0f, 0.5f}, {0.0f, 0.5f}, {140, 44}, {90, 0}}, "LEVEL",
+              24);
+    menu.carExp = &ui::label(engine, "Exp", level,
+                             {{0.0f, 0.5f}, {0.0f, 0.5f}, {180, 44}, {260, 0}}, "0 LVL", 30);
+    menu.carExpYes = &mark(engine, "ExpYes", level, 390, kYes, "OK");
+    menu.carExpNo = &mark(engine, "ExpNo", level, 390, kNo, "X");
+}
+
+void buildCarSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
+    auto& list = menuPanel(engine, "CarSelection", canvas);
+    menu.carSelectionMenu = &list;
+    ui::button(engine, "Previous", list, {{0.0f, 0.5f}, {0.0f, 0.5f}, {100, 120}, {90, 20}}, "<",
+               onMenu(menu, [](KV_MainMenuHandler& m) { m.NegativeCarIndex(); }));
+    ui::button(engine, "Next", list, {{1.0f, 0.5f}, {1.0f, 0.5f}, {100, 120}, {-90, 20}}, ">",
+               onMenu(menu, [](KV_MainMenuHandler& m) { m.PositiveCarIndex(); }));
+    buildCarInfo(engine, list, menu);
+    engine::Image& lock = ui::panel(engine, "CarLock", list,
+                                    {{0.5f, 0.0f}, {0.5f, 0.0f}, {200, 46}, {0, 185}}, kLock);
+    ui::label(engine, "Text", lock.entity(), ui::kFill, "LOCKED", 26);
+    menu.carLock = &lock.entity();
+    menu.buyCarButton =
+        &ui::button(engine, "Buy", list, {{1.0f, 0.0f}, {1.0f, 0.0f}, {220, 70}, {-150, 60}}, "BUY",
+                    onMenu(menu, [](KV_MainMenuHandler& m) { m.BuyCar(); }))
+             .entity();
+    menu.selectCarButton =
+        &ui::button(engine, "Select", list, {{1.0f, 0.0f}, {1.0f, 0.0f}, {220, 70}, {-150, 60}},
+                    "SELECT", onMenu(menu, [](KV_MainMenuHandler& m) { m.SelectCar(); }))
+             .entity();
+    auto& mods = ui::element(engine, "ModCarPanel", list,
+                             {{1.0f, 0.0f}, {1.0f, 0.0f}, {220, 70}, {-150, 145}});
+    menu.modCarPanel = &mods;
+    ui::button(engine, "Mods", mods, ui::kFill, "MODS", onMenu(menu, [](KV_MainMenuHandler& m) {
+                   m.EnableMenu(m.modsSelectionMenu.get());
+               }));
+    ui::button(engine, "Back", list, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
+               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+}
+
+/// One mode's card: its name, its start button and its best score.
+engine::Entity& modeCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuHandler& menu,
+                         const std::string& name, const std::string& title, int modeIndex, float x,
+                         engine::Ref<engine::Text>& bestScore) {
+    engine::Image& card =
+        ui::panel(engine, name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {270, 330}, {x, 10}}, kCard);
+    ui::label(engine, "Title", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}},
+              title, 30);
+    ui::button(engine, "Play", card.entity(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {220, 64}, {0, -110}},
+               "PLAY",
+               onMenu(menu, [modeIndex](KV_MainMenuHandler& m) { m.SelectMode(modeIndex); }));
+    bestScore = &ui::label(engine, "BestScore", card.entity(),
+                           {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 70}, {0, -190}}, "BEST SCORE\n0", 22);
+    return card.entity();
+}
+
+void buildSceneSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
+    auto& modes = menuPanel(engine, "SceneSelection", canvas);
+    menu.sceneSelectionMenu = &modes;
+    ui::label(engine, "Title", modes, {{0.5f, 1.0f}, {0.5f, 1.0f}, {600, 60}, {0, -90}},
+              "SELECT MODE", 40);
+    modeCard(engine, modes, menu, "OneWay", "ONE WAY", 0, -435, menu.bestScoreOneWay);
+    modeCard(engine, modes, menu, "TwoWay", "TWO WAY", 1, -145, menu.bestScoreTwoWay);
+    auto& timed =
+        modeCard(engine, modes, menu, "TimeAttack", "TIME ATTACK", 2, 145, menu.bestScoreTimeLeft);
+    modeCard(engine, modes, menu, "Bomb", "ESCAPE", 3, 435, menu.bestScoreBomb);
+    const std::array<int, 3> distances{2000, 5000, 10000};
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        const int distance = distances[i];
+        const std::string caption = std::to_string(distance / 1000) + " KM";
+        auto& pick = ui::button(
+            engine, "Distance" + std::to_string(distance), timed,
+            {{0.5f, 0.0f}, {0.5f, 0.0f}, {76, 50}, {-84.0f + 84.0f * static_cast<float>(i), 45}},
+            caption,
+            onMenu(menu, [distance](KV_MainMenuHandler& m) { m.TimeAttackDistance(distance); }));
+        pick.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
+    }
+    ui::button(engine, "Back", modes, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
+               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+}
+
+void buildGarageMenu(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
+    auto& garage = titledPanel(engine, menu, canvas, "Garage", "GARAGE");
+    menu.garageMenu = &garage;
+    auto& box = *garage.findChild("Box");
+    ui::button(engine, "Cars", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 80}, {-170, -20}}, "CARS",
+               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.carSelectionMenu.get()); }));
+    ui::button(
+        engine, "Mods", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 80}, {170, -20}}, "MODS",
+        onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.modsSelectionMenu.get()); }));
+}
+
+void buildModsSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
+    auto& mods = menuPanel(engine, "ModsSelection", canvas);
+    menu.modsSelectionMenu = &mods;
+    engine::Image& box = ui::panel(engine, "Box", mods,
+                                   {{0.0f, 0.0f}, {0.0f, 1.0f}, {320, -160}, {190, 10}}, kPanel);
+    ui::label(engine, "Title", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 60}, {0, -40}},
+              "MOD SHOP", 36);
+    ui::button(engine, "Back", mods, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
+               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+}
+
+void buildLoadingScreen(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
+    engine::Image& screen = ui::panel(engine, "Loading", canvas, ui::kFill, kLoading);
+    ui::label(engine, "Title", screen.entity(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 80}, {0, 50}},
+              "LOADING", 48);
+    menu.loadingBar = &slider(engine, "LoadingBar", screen.entity(),
+                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 24}, {0, -30}});
+    menu.loadingScreen = &screen.entity();
+    screen.entity().setActive(false);
+}
+
+}  // namespace
+
+void buildMenuUi(engine::Engine& engine, KV_MainMenuHandler& menu, QM_ExpSystem& levels) {
+    auto& canvas = ui::canvas(engine, "Canvas");
+    buildTopBar(engine, canvas, menu, levels);
+    menu.carName =
+        &ui::label(engine, "CarName", canvas,
+                   {{0.5f, 1.0f}, {0.5f, 1.0f}, {600, 60}, {0, -kTopBarHeight - 40}}, "", 40);
+    buildMainMenu(engine, canvas, menu);
+    buildCarSelection(engine, canvas, menu);
+    buildModsSelection(engine, canvas, menu);
+    buildSceneSelection(engine, canvas, menu);
+    buildGarageMenu(engine, canvas, menu);
+    menu.optionsMenu = &titledPanel(engine, menu, canvas, "Options", "OPTIONS");
+    menu.creditsMenu = &titledPanel(engine, menu, canvas, "Credits", "CREDITS");
+    ui::label(engine, "Text", *menu.creditsMenu->findChild("Box"),
+              {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 120}, {0, -20}}, "RUSHLINE\nA ZENTRIK GAME", 30);
+    menu.carrierMenu = &titledPanel(engine, menu, canvas, "Career", "CAREER");
+    menu.LuckyWheelMenu = &titledPanel(engine, menu, canvas, "LuckyWheel", "LUCKY WHEEL");
+    menu.getCoinsMenu = &titledPanel(engine, menu, canvas, "GetCoins", "GET COINS");
+    // Not among the handler's switched panels: its back button closes it itself.
+    auto& duel = titledPanel(engine, menu, canvas, "Duel", "ONLINE DUEL");
+    duel.findChild("Back")->getComponent<engine::Button>()->addListener(
+        [panel = engine::Ref<engine::Entity>(&duel)] {
+            if (engine::Entity* p = panel.get()) {
+                p->setActive(false);
+            }
+        });
+    buildMainMenuButtons(engine, menu, duel);
+    menu.buyCarOkPanel = &popup(engine, canvas, "BuyCarOk", "CAR PURCHASED");
+    menu.enoughMoneyPanel = &popup(engine, canvas, "EnoughMoney", "NOT ENOUGH COINS");
+    menu.enoughLvlPanel = &popup(engine, canvas, "EnoughLevel", "LEVEL TOO LOW");
+    buildLoadingScreen(engine, canvas, menu);
+}
+
+}  // namespace game
