@@ -229,20 +229,45 @@ void buildCarSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMe
                onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }
 
-/// One mode's card: its name, its start button and its best score.
-engine::Entity& modeCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuHandler& menu,
-                         const std::string& name, const std::string& title, int modeIndex, float x,
-                         engine::Ref<engine::Text>& bestScore) {
+/// One mode's card: its name and its best score; its start buttons go between them.
+engine::Entity& modeCard(engine::Engine& engine, engine::Entity& parent, const std::string& name,
+                         const std::string& title, float x, engine::Ref<engine::Text>& bestScore) {
     engine::Image& card =
-        ui::panel(engine, name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {270, 330}, {x, 10}}, kCard);
+        ui::panel(engine, name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {270, 280}, {x, 10}}, kCard);
     ui::label(engine, "Title", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}},
               title, 30);
-    ui::button(engine, "Play", card.entity(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {220, 64}, {0, -110}},
-               "PLAY",
-               onMenu(menu, [modeIndex](KV_MainMenuHandler& m) { m.SelectMode(modeIndex); }));
     bestScore = &ui::label(engine, "BestScore", card.entity(),
                            {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 70}, {0, -190}}, "BEST SCORE\n0", 22);
     return card.entity();
+}
+
+constexpr Place kPlayButton{{0.5f, 1.0f}, {0.5f, 1.0f}, {220, 64}, {0, -110}};
+
+void plainModeCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuHandler& menu,
+                   const std::string& name, const std::string& title, int modeIndex, float x,
+                   engine::Ref<engine::Text>& bestScore) {
+    auto& card = modeCard(engine, parent, name, title, x, bestScore);
+    ui::button(engine, "Play", card, kPlayButton, "PLAY",
+               onMenu(menu, [modeIndex](KV_MainMenuHandler& m) { m.SelectMode(modeIndex); }));
+}
+
+/// A time attack is started by its distance: a plain start of the mode would keep the last
+/// race's clock, which a fresh profile does not have.
+void timeAttackCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuHandler& menu,
+                    float x) {
+    auto& card = modeCard(engine, parent, "TimeAttack", "TIME ATTACK", x, menu.bestScoreTimeLeft);
+    const std::array<int, 3> distances{2000, 5000, 10000};
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        const int distance = distances[i];
+        Place place = kPlayButton;
+        place.size = {70, 64};
+        place.position.x = -76.0f + 76.0f * static_cast<float>(i);
+        auto& pick = ui::button(
+            engine, "Distance" + std::to_string(distance), card, place,
+            std::to_string(distance / 1000) + " KM",
+            onMenu(menu, [distance](KV_MainMenuHandler& m) { m.TimeAttackDistance(distance); }));
+        pick.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
+    }
 }
 
 void buildSceneSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
@@ -250,22 +275,10 @@ void buildSceneSelection(engine::Engine& engine, engine::Entity& canvas, KV_Main
     menu.sceneSelectionMenu = &modes;
     ui::label(engine, "Title", modes, {{0.5f, 1.0f}, {0.5f, 1.0f}, {600, 60}, {0, -90}},
               "SELECT MODE", 40);
-    modeCard(engine, modes, menu, "OneWay", "ONE WAY", 0, -435, menu.bestScoreOneWay);
-    modeCard(engine, modes, menu, "TwoWay", "TWO WAY", 1, -145, menu.bestScoreTwoWay);
-    auto& timed =
-        modeCard(engine, modes, menu, "TimeAttack", "TIME ATTACK", 2, 145, menu.bestScoreTimeLeft);
-    modeCard(engine, modes, menu, "Bomb", "ESCAPE", 3, 435, menu.bestScoreBomb);
-    const std::array<int, 3> distances{2000, 5000, 10000};
-    for (std::size_t i = 0; i < distances.size(); ++i) {
-        const int distance = distances[i];
-        const std::string caption = std::to_string(distance / 1000) + " KM";
-        auto& pick = ui::button(
-            engine, "Distance" + std::to_string(distance), timed,
-            {{0.5f, 0.0f}, {0.5f, 0.0f}, {76, 50}, {-84.0f + 84.0f * static_cast<float>(i), 45}},
-            caption,
-            onMenu(menu, [distance](KV_MainMenuHandler& m) { m.TimeAttackDistance(distance); }));
-        pick.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
-    }
+    plainModeCard(engine, modes, menu, "OneWay", "ONE WAY", 0, -435, menu.bestScoreOneWay);
+    plainModeCard(engine, modes, menu, "TwoWay", "TWO WAY", 1, -145, menu.bestScoreTwoWay);
+    timeAttackCard(engine, modes, menu, 145);
+    plainModeCard(engine, modes, menu, "Bomb", "ESCAPE", 3, 435, menu.bestScoreBomb);
     ui::button(engine, "Back", modes, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
                onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }
