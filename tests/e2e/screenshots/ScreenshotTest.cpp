@@ -126,7 +126,16 @@ TEST_F(ScreenshotTest, BootScreenShowsTheTitleAndTheFillingBarThenTheMenuReplace
 
     const auto menu = shot("menu.png");
     ASSERT_TRUE(menu.ok()) << "menu.png: " << menu.error;
-    EXPECT_EQ(litPixels(*menu.texture, kTitleFrom, kTitleTo), 0) << "the boot title is gone";
+    // The menu's own scene (its car on show) now fills the title's place: most of it changed.
+    int unchanged = 0;
+    int total = 0;
+    for (int y = kTitleFrom.y; y < kTitleTo.y; y += 4) {
+        for (int x = kTitleFrom.x; x < kTitleTo.x; x += 4) {
+            unchanged += near(at(*menu.texture, x, y), at(*boot.texture, x, y)) ? 1 : 0;
+            ++total;
+        }
+    }
+    EXPECT_LT(unchanged, total / 2) << "the boot title and its backdrop are gone";
     EXPECT_FALSE(near(at(*menu.texture, 330, 580), kBarFill)) << "the full bar hid itself";
 }
 
