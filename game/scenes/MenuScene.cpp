@@ -9,6 +9,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/MeshShapes.hpp"
+#include "game/behaviours/RotateOld.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/boot/objeSil.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
@@ -21,6 +22,29 @@ namespace game {
 namespace {
 
 constexpr float kFloorSize = 40.0f;
+
+// A showroom turntable under the car on show, turning slowly with its light stripes.
+void buildTurntable(engine::Engine& engine, engine::Entity& garage) {
+    auto& table = engine.createEntity("Turntable", &garage);
+    table.transform().setPosition({0.0f, 0.02f, 0.0f});
+    table.addComponent<RotateOld>();
+    auto disc = std::make_shared<engine::Material>("TurntableDisc");
+    disc->setColor({0.28f, 0.29f, 0.33f, 1.0f});
+    auto& top = engine.createEntity("Disc", &table);
+    top.transform().setEulerAngles({0.0f, 0.0f, 90.0f});  // the cylinder's axis along y
+    top.addComponent<engine::MeshRenderer>(engine::MeshShapes::cylinder(3.2f, 0.04f, 48), disc);
+    auto stripe = std::make_shared<engine::Material>("TurntableStripe");
+    stripe->setColor({0.9f, 0.55f, 0.15f, 1.0f});
+    stripe->setEmissionColor({0.9f, 0.55f, 0.15f, 1.0f});
+    stripe->setEmissionStrength(0.6f);
+    for (int i = 0; i < 4; ++i) {
+        auto& line = engine.createEntity("Stripe", &table);
+        line.transform().setLocalPosition({0.0f, 0.03f, 0.0f});
+        line.transform().setEulerAngles({0.0f, 45.0f * static_cast<float>(i), 0.0f});
+        line.addComponent<engine::MeshRenderer>(engine::MeshShapes::box({6.2f, 0.01f, 0.08f}),
+                                                stripe);
+    }
+}
 
 // A lit showroom floor that the car on show stands on, seen three-quarters from the front.
 void buildGarage(engine::Engine& engine, KV_MainMenuHandler& menu) {
@@ -38,6 +62,7 @@ void buildGarage(engine::Engine& engine, KV_MainMenuHandler& menu) {
     spot.transform().setPosition({0.0f, 0.1f, 0.0f});
     spot.transform().setEulerAngles({0.0f, 215.0f, 0.0f});
     menu.carSpawnLocation = &spot;
+    buildTurntable(engine, garage);
 
     auto& lamp = engine.createEntity("Sun", &garage);
     lamp.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
