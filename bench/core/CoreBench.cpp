@@ -20,9 +20,9 @@ void idleBehaviours(benchmark::State& state) {
     for (auto _ : state) {
         engine.frame(1.0 / 60.0);
     }
-    state.counters["ns_per_behaviour"] = benchmark::Counter(
-        static_cast<double>(count) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(idleBehaviours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

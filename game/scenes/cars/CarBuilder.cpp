@@ -23,9 +23,9 @@
 #include "game/behaviours/wheelAc.hpp"
 #include "game/garage/KV_ModApplier.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
+#include "game/scenes/cars/CarDesign.hpp"
 #include "game/scenes/cars/CarModel.hpp"
 #include "game/scenes/cars/CarShapes.hpp"
-#include "game/scenes/cars/CarSpec.hpp"
 #include "game/scenes/cars/CarTextures.hpp"
 #include "game/scenes/cars/MeshAssembly.hpp"
 #include "game/scenes/cars/PaintPalette.hpp"
@@ -36,7 +36,7 @@
 namespace game {
 namespace {
 
-using Style = CarSpec::Style;
+using Style = CarDesign::Style;
 
 enum BodySubmesh { kPaint, kTrim, kChrome, kBodySubmeshes };
 enum CabinSubmesh { kSeats, kDashboard, kSteering, kCabinSubmeshes };
@@ -69,7 +69,7 @@ struct Layout {
     std::vector<glm::vec2> topLine;
 };
 
-float restHeightOf(const CarSpec& spec) {
+float restHeightOf(const CarDesign& spec) {
     // The wheel colliders rest halfway into their travel (their default target position).
     return WheelModels::kTyreRadius + 0.5f * spec.suspensionDistance;
 }
@@ -88,7 +88,7 @@ float heightOn(const std::vector<glm::vec2>& line, float z) {
 
 /// The nose, cowl, waist and tail points, raised to a fender over each wheel arch wherever the
 /// line would run lower than the arch beneath it (a low nose, a low cowl).
-std::vector<glm::vec2> topLineOf(const CarSpec& spec, const Layout& layout) {
+std::vector<glm::vec2> topLineOf(const CarDesign& spec, const Layout& layout) {
     std::vector<glm::vec2> line{{layout.front, spec.noseHeight},
                                 {spec.cowlZ, spec.hoodHeight},
                                 {spec.backZ, spec.beltHeight},
@@ -113,7 +113,7 @@ std::vector<glm::vec2> topLineOf(const CarSpec& spec, const Layout& layout) {
     return line;
 }
 
-Layout layoutOf(const CarSpec& spec) {
+Layout layoutOf(const CarDesign& spec) {
     Layout layout;
     layout.front = 0.5f * spec.length;
     layout.rear = -0.5f * spec.length;
@@ -130,7 +130,7 @@ Layout layoutOf(const CarSpec& spec) {
 
 /// The lower body seen from the right: along the sills with a notch for each wheel, up the
 /// front, back along the top line and down the tail.
-std::vector<glm::vec2> bodyOutline(const CarSpec& spec, const Layout& layout) {
+std::vector<glm::vec2> bodyOutline(const CarDesign& spec, const Layout& layout) {
     const float sill = spec.clearance;
     std::vector<glm::vec2> outline{{layout.rear + 0.1f, sill}};
     for (const float axle : {layout.rearAxle, layout.frontAxle}) {
@@ -162,7 +162,7 @@ void addProfile(MeshAssembly& assembly, int submesh, std::span<const glm::vec2> 
     assembly.add(submesh, *engine::MeshShapes::extrudedProfile("Body Part", outline, width));
 }
 
-void addPillars(MeshAssembly& body, const CarSpec& spec, const Layout& layout) {
+void addPillars(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
     const float x = 0.5f * spec.cabinWidth - 0.02f;
     const glm::vec2 cowl(spec.cowlZ, spec.hoodHeight);
     const glm::vec2 roofFront(spec.roofFrontZ, spec.roofHeight);
@@ -180,7 +180,7 @@ void addPillars(MeshAssembly& body, const CarSpec& spec, const Layout& layout) {
     }
 }
 
-void addRoof(MeshAssembly& body, const CarSpec& spec) {
+void addRoof(MeshAssembly& body, const CarDesign& spec) {
     const float top = spec.roofHeight + 0.015f;
     const std::array<glm::vec2, 4> slab{
         glm::vec2(spec.roofFrontZ + 0.04f, top - 0.075f), glm::vec2(spec.roofFrontZ, top),
@@ -189,7 +189,7 @@ void addRoof(MeshAssembly& body, const CarSpec& spec) {
     addProfile(body, spec.style == Style::City ? kChrome : kPaint, slab, spec.cabinWidth + 0.02f);
 }
 
-void addTrim(MeshAssembly& body, const CarSpec& spec, const Layout& layout) {
+void addTrim(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
     const float sill = spec.clearance;
     addBox(body, kTrim, {0, sill + 0.05f, layout.front - 0.04f}, {spec.width - 0.06f, 0.1f, 0.12f});
     addBox(body, kTrim, {0, sill + 0.05f, layout.rear + 0.04f}, {spec.width - 0.06f, 0.1f, 0.12f});
@@ -218,7 +218,7 @@ void addTrim(MeshAssembly& body, const CarSpec& spec, const Layout& layout) {
     }
 }
 
-void addExhausts(MeshAssembly& body, const CarSpec& spec, const Layout& layout) {
+void addExhausts(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
     std::vector<float> xs{-(0.5f * spec.width - 0.4f)};
     if (spec.style == Style::Sports) {
         xs = {-0.12f, 0.12f};
@@ -235,7 +235,7 @@ void addExhausts(MeshAssembly& body, const CarSpec& spec, const Layout& layout) 
     }
 }
 
-void addStyleDetails(MeshAssembly& body, const CarSpec& spec, const Layout& layout) {
+void addStyleDetails(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
     switch (spec.style) {
         case Style::Sports: {
             const float wingY = spec.deckHeight + 0.22f;
@@ -282,7 +282,7 @@ void addStyleDetails(MeshAssembly& body, const CarSpec& spec, const Layout& layo
     }
 }
 
-std::shared_ptr<const engine::Mesh> makeBody(const CarSpec& spec, const Layout& layout) {
+std::shared_ptr<const engine::Mesh> makeBody(const CarDesign& spec, const Layout& layout) {
     MeshAssembly body(kBodySubmeshes);
     addProfile(body, kPaint, bodyOutline(spec, layout), spec.width);
     addRoof(body, spec);
@@ -293,7 +293,7 @@ std::shared_ptr<const engine::Mesh> makeBody(const CarSpec& spec, const Layout& 
     return body.build(std::string(spec.model) + " Body");
 }
 
-std::shared_ptr<const engine::Mesh> makeGlass(const CarSpec& spec) {
+std::shared_ptr<const engine::Mesh> makeGlass(const CarDesign& spec) {
     const std::array<glm::vec2, 4> greenhouse{
         glm::vec2(spec.cowlZ + 0.02f, spec.hoodHeight - 0.04f),
         glm::vec2(spec.roofFrontZ, spec.roofHeight - 0.01f),
@@ -304,14 +304,14 @@ std::shared_ptr<const engine::Mesh> makeGlass(const CarSpec& spec) {
 }
 
 /// The windscreen, roof and rear window seen from the side, z falling.
-std::vector<glm::vec2> roofLineOf(const CarSpec& spec) {
+std::vector<glm::vec2> roofLineOf(const CarDesign& spec) {
     return {{spec.cowlZ, spec.hoodHeight},
             {spec.roofFrontZ, spec.roofHeight},
             {spec.roofRearZ, spec.roofHeight},
             {spec.backZ, spec.beltHeight}};
 }
 
-void addSeat(MeshAssembly& cabin, const CarSpec& spec, const Layout& layout, float x, float z,
+void addSeat(MeshAssembly& cabin, const CarDesign& spec, const Layout& layout, float x, float z,
              float width) {
     const float belt = heightOn(layout.topLine, z);
     const float backrestZ = z - 0.25f;
@@ -324,7 +324,7 @@ void addSeat(MeshAssembly& cabin, const CarSpec& spec, const Layout& layout, flo
     addBox(cabin, kSeats, {x, 0.5f * (top + bottom), backrestZ}, {width, top - bottom, 0.12f});
 }
 
-std::shared_ptr<const engine::Mesh> makeCabin(const CarSpec& spec, const Layout& layout) {
+std::shared_ptr<const engine::Mesh> makeCabin(const CarDesign& spec, const Layout& layout) {
     MeshAssembly cabin(kCabinSubmeshes);
     const float seatX = 0.25f * spec.cabinWidth;
     const float frontSeatZ = spec.cowlZ - 0.95f;
@@ -352,7 +352,7 @@ struct ModelMeshes {
     std::shared_ptr<const engine::Mesh> cabin;
 };
 
-const ModelMeshes& meshesOf(const CarSpec& spec, const Layout& layout) {
+const ModelMeshes& meshesOf(const CarDesign& spec, const Layout& layout) {
     static std::map<std::string_view, ModelMeshes> made;
     auto found = made.find(spec.model);
     if (found == made.end()) {
@@ -431,7 +431,7 @@ const SharedMaterials& materials() {
 
 /// This car's own paint: a new material for every car, so painting one car never repaints
 /// another of the same model.
-std::shared_ptr<const engine::Material> paintFor(const CarSpec& spec) {
+std::shared_ptr<const engine::Material> paintFor(const CarDesign& spec) {
     if (!spec.textured) {
         return makeMaterial(std::string(spec.model) + " Paint", spec.paint);
     }
@@ -458,7 +458,7 @@ struct Lamps {
     std::vector<engine::Entity*> brakeLights;
 };
 
-Lamps addLamps(engine::Engine& engine, engine::Entity& chassis, const CarSpec& spec,
+Lamps addLamps(engine::Engine& engine, engine::Entity& chassis, const CarDesign& spec,
                const Layout& layout) {
     static const auto headlampMesh = engine::MeshShapes::box({0.34f, 0.09f, 0.06f});
     static const auto taillampMesh = engine::MeshShapes::box({0.3f, 0.08f, 0.05f});
@@ -509,7 +509,7 @@ engine::Entity& addPlate(engine::Engine& engine, engine::Entity& chassis, std::s
 }
 
 void addStickers(engine::Engine& engine, engine::Entity& chassis, CarModel& model,
-                 const CarSpec& spec, const Layout& layout) {
+                 const CarDesign& spec, const Layout& layout) {
     const float z = 0.5f * (layout.frontAxle + layout.rearAxle);
     const float belt = heightOn(layout.topLine, z);
     const float length = 0.6f * (spec.wheelbase - 2.0f * kArchHalfLength);
@@ -533,7 +533,7 @@ void addStickers(engine::Engine& engine, engine::Entity& chassis, CarModel& mode
 }
 
 Lamps addChassis(engine::Engine& engine, engine::Entity& chassis, CarModel& model,
-                 const CarSpec& spec, const Layout& layout) {
+                 const CarDesign& spec, const Layout& layout) {
     const ModelMeshes& meshes = meshesOf(spec, layout);
     auto& body = addRenderer(child(engine, chassis, "Body"), meshes.body, nullptr);
     body.setSharedMaterials({paintFor(spec), materials().trim, materials().chrome});
@@ -585,8 +585,8 @@ constexpr std::array<WheelPlace, 4> kWheelPlaces{
 /// A wheel collider and, beside it, the wheel model that the controller moves to the
 /// collider's pose every frame.
 platform::vehicle::VehicleWheel addWheel(engine::Engine& engine, engine::Entity& car,
-                                         CarModel& model, const CarSpec& spec, const Layout& layout,
-                                         float mass, std::size_t index) {
+                                         CarModel& model, const CarDesign& spec,
+                                         const Layout& layout, float mass, std::size_t index) {
     const WheelPlace& place = kWheelPlaces[index];
     const float z = place.front ? layout.frontAxle : layout.rearAxle;
     const std::string label = place.label;
@@ -612,7 +612,7 @@ platform::vehicle::VehicleWheel addWheel(engine::Engine& engine, engine::Entity&
     return {&collider, &wheel};
 }
 
-void addShadows(engine::Engine& engine, engine::Entity& car, CarModel& model, const CarSpec& spec,
+void addShadows(engine::Engine& engine, engine::Entity& car, CarModel& model, const CarDesign& spec,
                 const Layout& layout) {
     struct Shadow {
         const char* name;
@@ -640,7 +640,7 @@ void addShadows(engine::Engine& engine, engine::Entity& car, CarModel& model, co
     }
 }
 
-void addBody(engine::Entity& car, const CarSpec& spec, const Layout& layout, float mass) {
+void addBody(engine::Entity& car, const CarDesign& spec, const Layout& layout, float mass) {
     auto& collider = car.addComponent<engine::BoxCollider>();
     const float height = spec.roofHeight - spec.clearance;
     collider.setSize({spec.width, height, spec.length});
@@ -649,7 +649,7 @@ void addBody(engine::Entity& car, const CarSpec& spec, const Layout& layout, flo
     body.setMass(mass);
 }
 
-platform::vehicle::VehicleSettings settingsOf(const CarSpec& spec) {
+platform::vehicle::VehicleSettings settingsOf(const CarDesign& spec) {
     platform::vehicle::VehicleSettings settings;
     settings.topSpeed = spec.topSpeed;
     settings.maximumTorque = spec.torque;
@@ -671,7 +671,7 @@ void addSounds(platform::vehicle::VehicleController& controller) {
 
 void addController(engine::Entity& car, engine::Entity& chassis, engine::Entity& centre,
                    const Lamps& lamps, const std::array<platform::vehicle::VehicleWheel, 4>& wheels,
-                   const CarSpec& spec) {
+                   const CarDesign& spec) {
     auto& controller = car.addComponent<platform::vehicle::VehicleController>();
     controller.setSettings(settingsOf(spec));
     controller.setWheels(wheels[0], wheels[1], wheels[2], wheels[3]);
@@ -684,7 +684,7 @@ void addController(engine::Entity& car, engine::Entity& chassis, engine::Entity&
 
 }  // namespace
 
-engine::Entity& CarBuilder::build(engine::Engine& engine, const CarSpec& spec) {
+engine::Entity& CarBuilder::build(engine::Engine& engine, const CarDesign& spec) {
     const Layout layout = layoutOf(spec);
     const float mass = kDensity * spec.length * spec.width * spec.roofHeight;
     auto& car = engine.createEntity(std::string(spec.model));
@@ -713,7 +713,7 @@ engine::Entity& CarBuilder::build(engine::Engine& engine, const CarSpec& spec) {
     return car;
 }
 
-float CarBuilder::restHeight(const CarSpec& spec) {
+float CarBuilder::restHeight(const CarDesign& spec) {
     return restHeightOf(spec);
 }
 

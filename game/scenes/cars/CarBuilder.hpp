@@ -7,7 +7,7 @@ class Entity;
 
 namespace game {
 
-struct CarSpec;
+struct CarDesign;
 
 /// Builds a drivable car model in code from its spec: the painted body with glass, trim, lamps,
 /// plates, stickers and cabin on a chassis; the rigid body with its box collider and a low centre
@@ -19,9 +19,9 @@ public:
     /// A new root entity named after the model. Its origin is at the height of the wheel mounts
     /// with the car at rest, so a car placed there with the ground `restHeight` below settles
     /// without a drop.
-    static engine::Entity& build(engine::Engine& engine, const CarSpec& spec);
+    static engine::Entity& build(engine::Engine& engine, const CarDesign& spec);
     /// Metres from the ground up to the car's origin when it rests on its wheels.
-    [[nodiscard]] static float restHeight(const CarSpec& spec);
+    [[nodiscard]] static float restHeight(const CarDesign& spec);
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/scenes/cars/CarBuilder.hpp"
-#include "game/scenes/cars/CarSpec.hpp"
+#include "game/scenes/cars/CarDesign.hpp"
 #include "game/scenes/cars/WheelModels.hpp"
 #include "template/assets/KV_Wheels.hpp"
 
@@ -14,7 +14,7 @@ namespace game {
 
 void registerCarPrefabs(engine::Engine& engine) {
     for (const std::string_view name : keys::kCarModelNames) {
-        const CarSpec* spec = CarSpec::find(name);
+        const CarDesign* spec = CarDesign::find(name);
         if (!spec) {
             engine::Log::error("Car model " + std::string(name) + " has no spec; it is left out");
             continue;

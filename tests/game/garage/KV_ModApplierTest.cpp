@@ -8,7 +8,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/TextMesh.hpp"
 #include "game/scenes/cars/CarBuilder.hpp"
-#include "game/scenes/cars/CarSpec.hpp"
+#include "game/scenes/cars/CarDesign.hpp"
 #include "game/scenes/cars/PaintPalette.hpp"
 #include "platform/vehicle/FittedRim.hpp"
 #include "platform/vehicle/VehicleSettings.hpp"
@@ -33,7 +33,7 @@ TEST_F(KV_ModApplierTest, StatsRunFromTheBaseAtLevelZeroToTheCeilingAtFive) {
         float share;
     };
     const Case cases[] = {{0, 0.0f}, {2, 0.4f}, {5, 1.0f}, {8, 1.0f}, {-3, 0.0f}};
-    const game::CarSpec& spec = *game::CarSpec::find(kGolf);
+    const game::CarDesign& spec = *game::CarDesign::find(kGolf);
     const platform::vehicle::VehicleSettings defaults;
     load(kRaceScene);
     for (const Case& c : cases) {
@@ -240,7 +240,7 @@ TEST_F(KV_ModApplierTest, EnableSetsTheCarOnTheGroundOrLeavesItWithoutGround) {
         bool ground;
     };
     const Case cases[] = {{"ground", kRaceScene, true}, {"no ground", kGroundlessScene, false}};
-    const float rest = game::CarBuilder::restHeight(*game::CarSpec::find(kGolf));
+    const float rest = game::CarBuilder::restHeight(*game::CarDesign::find(kGolf));
     for (const Case& c : cases) {
         load(c.scene);
         game::KV_ModApplier& applier = spawn();

@@ -20,9 +20,9 @@
 #include "game/behaviours/wheelAc.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
+#include "game/scenes/cars/CarDesign.hpp"
 #include "game/scenes/cars/CarModel.hpp"
 #include "game/scenes/cars/CarPrefabs.hpp"
-#include "game/scenes/cars/CarSpec.hpp"
 #include "game/scenes/cars/PaintPalette.hpp"
 #include "game/scenes/cars/WheelModels.hpp"
 #include "platform/vehicle/VehicleController.hpp"
@@ -228,7 +228,7 @@ engine::Bounds submeshBounds(const engine::Mesh& mesh, std::size_t submesh) {
 TEST_P(EveryCarModel, PaintCoversTheWholeBodyFromSillToRoof) {
     // A side outline the mesh builder refuses leaves only the roof and pillars painted.
     const std::string model(GetParam());
-    const game::CarSpec& spec = *game::CarSpec::find(model);
+    const game::CarDesign& spec = *game::CarDesign::find(model);
     auto& parts = *car(model).getComponent<game::CarModel>();
     const engine::Mesh& mesh = *parts.bodyRenderer->mesh();
     ASSERT_GT(mesh.submeshes().size(), static_cast<std::size_t>(parts.materialIndex)) << model;

@@ -11,8 +11,8 @@
 #include "engine/physics/WheelCollider.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/scenes/cars/CarBuilder.hpp"
+#include "game/scenes/cars/CarDesign.hpp"
 #include "game/scenes/cars/CarPrefabs.hpp"
-#include "game/scenes/cars/CarSpec.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 #include "support/EngineFixture.hpp"
 
@@ -32,7 +32,7 @@ protected:
 
 TEST_P(CarSettleTest, RestsOnItsFourWheelsAtItsRideHeight) {
     const std::string model(GetParam());
-    const float rest = game::CarBuilder::restHeight(*game::CarSpec::find(model));
+    const float rest = game::CarBuilder::restHeight(*game::CarDesign::find(model));
     // Dropped from a little above its rest, as a spawn point a hand above the road would.
     engine::Entity* car = engine.instantiate(model, {0.0f, rest + 0.15f, 0.0f});
     ASSERT_NE(car, nullptr);

@@ -1,4 +1,4 @@
-#include "game/scenes/cars/CarSpec.hpp"
+#include "game/scenes/cars/CarDesign.hpp"
 
 #include <array>
 
@@ -8,11 +8,11 @@ namespace game {
 namespace {
 
 using platform::vehicle::DrivetrainMode;
-using Style = CarSpec::Style;
+using Style = CarDesign::Style;
 
 // Top speeds climb through the catalogue from 180 to 320 km/h, so every purchase is a faster car;
 // mass follows size (see CarBuilder), torque and brakes follow mass and character.
-const std::array<CarSpec, keys::kCarModelNames.size()> kCatalogue{{
+const std::array<CarDesign, keys::kCarModelNames.size()> kCatalogue{{
     {.model = keys::kCarModelNames[0],
      .carName = "VW Golf",
      .style = Style::Hatchback,
@@ -351,12 +351,12 @@ const std::array<CarSpec, keys::kCarModelNames.size()> kCatalogue{{
 
 }  // namespace
 
-std::span<const CarSpec> CarSpec::catalogue() {
+std::span<const CarDesign> CarDesign::catalogue() {
     return kCatalogue;
 }
 
-const CarSpec* CarSpec::find(std::string_view model) {
-    for (const CarSpec& spec : kCatalogue) {
+const CarDesign* CarDesign::find(std::string_view model) {
+    for (const CarDesign& spec : kCatalogue) {
         if (spec.model == model) {
             return &spec;
         }

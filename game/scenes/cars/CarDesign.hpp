@@ -11,7 +11,7 @@ namespace game {
 /// What sets one car model apart: its kind of body, its size and side outline, its paint and
 /// how it drives. Heights are metres above the ground with the car at rest; lengthwise positions
 /// (z) are metres ahead of the middle of the body.
-struct CarSpec {
+struct CarDesign {
     /// Details that go with a kind of body: a roof spoiler, roof rails, a rear wing, a hood
     /// scoop, a roof in a second colour.
     enum class Style { Hatchback, Suv, Sports, Muscle, City };
@@ -62,9 +62,9 @@ struct CarSpec {
     platform::vehicle::DrivetrainMode drivetrain = platform::vehicle::DrivetrainMode::FWD;
 
     /// The thirteen models in catalogue order, one for each of `keys::kCarModelNames`.
-    [[nodiscard]] static std::span<const CarSpec> catalogue();
+    [[nodiscard]] static std::span<const CarDesign> catalogue();
     /// The model named `model`, or nullptr.
-    [[nodiscard]] static const CarSpec* find(std::string_view model);
+    [[nodiscard]] static const CarDesign* find(std::string_view model);
 };
 
 }  // namespace game
