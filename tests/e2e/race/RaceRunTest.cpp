@@ -1,63 +1,30 @@
 // Whole races through the real game program: headless, under the autopilot, on a fresh profile.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
+#include "GameRun.hpp"
 #include "game/race/RunRules.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int status = -1;
-    std::string output;
-    nlohmann::json prefs;
-};
+using e2e::GameRun;
 
 class RaceRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("rushline-race-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        // Parameterised names hold a '/', which a folder name cannot.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder = e2e::scratchFolder(name);
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    /// Plays `script` with the autopilot and returns the exit status, output and dumped prefs.
-    GameRun play(const std::string& script) {
-        const fs::path scriptFile = folder / "race.txt";
-        std::ofstream(scriptFile) << script;
-        const fs::path out = folder / "out.txt";
-        const std::string command =
-            std::string(RUSHLINE_PATH) + " --headless --autopilot --seed 7 --profile " +
-            (folder / "profile.db").string() + " --script " + scriptFile.string() +
-            " --dump-prefs > " + out.string() + " 2>&1";
-        GameRun run;
-        run.status = WEXITSTATUS(std::system(command.c_str()));
-        std::ifstream in(out);
-        std::stringstream text;
-        text << in.rdbuf();
-        run.output = text.str();
-        // The dump is the last line that is a JSON object.
-        std::istringstream lines(run.output);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.front() == '{') {
-                run.prefs = nlohmann::json::parse(line, nullptr, false);
-            }
-        }
-        return run;
-    }
+    GameRun play(const std::string& script) { return e2e::playScript(folder, script, "--seed 7"); }
 
     fs::path folder;
 };

@@ -2,17 +2,11 @@
 // paid into the profile.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <charconv>
-#include <cstdlib>
-
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
+#include "GameRun.hpp"
 #include "game/rewards/ExpLevelLimits.hpp"
 
 namespace {
@@ -21,42 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRows = "Canvas/GameOver/Content/Rows/";
 
-struct GameRun {
-    int status = -1;
-    std::string output;
-    nlohmann::json prefs;
-    std::map<std::string, std::string> texts;  // path -> text of every active UI element
-};
-
-/// Runs `script` headless under the autopilot and reads back the dumped store and UI.
-GameRun play(const fs::path& folder, const std::string& script) {
-    const fs::path scriptFile = folder / "race.txt";
-    std::ofstream(scriptFile) << script;
-    const fs::path out = folder / "out.txt";
-    const std::string command =
-        std::string(RUSHLINE_PATH) + " --headless --autopilot --seed 3 --profile " +
-        (folder / "profile.db").string() + " --script " + scriptFile.string() +
-        " --dump-prefs --dump-ui > " + out.string() + " 2>&1";
-    GameRun run;
-    run.status = WEXITSTATUS(std::system(command.c_str()));
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("{")) {
-            run.prefs = nlohmann::json::parse(line, nullptr, false);
-        } else if (line.starts_with("[{")) {
-            for (const auto& entry : nlohmann::json::parse(line, nullptr, false)) {
-                if (entry.contains("text")) {
-                    run.texts[entry.value("path", "")] = entry.value("text", "");
-                }
-            }
-        }
-    }
-    return run;
-}
+using e2e::GameRun;
 
 [[nodiscard]] std::string twoDecimals(double value) {
     char text[64];
@@ -79,20 +38,17 @@ GameRun play(const fs::path& folder, const std::string& script) {
 }
 
 TEST(ResultsPanelRun, TheCountedResultsMatchWhatTheRacePaid) {
-    // One folder per process: another build's run of this test may be going on at the same time.
-    const fs::path folder =
-        fs::temp_directory_path() / ("rushline-results-panel-run-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const GameRun run = play(folder,
-                             "pref set SelectedModeIndex int 2\n"
-                             "pref set TimeAttackDistance int 1000000\n"
-                             "pref set timeAttacktime float 60\n"
-                             "pref set Currency int 1000\n"
-                             "pref set EXP int 300\n"
-                             "load 5\n"
-                             "wait 70\n"
-                             "expect active Canvas/GameOver/Content true\n");
+    const fs::path folder = e2e::scratchFolder("results-panel-run");
+    const GameRun run = e2e::playScript(folder,
+                                        "pref set SelectedModeIndex int 2\n"
+                                        "pref set TimeAttackDistance int 1000000\n"
+                                        "pref set timeAttacktime float 60\n"
+                                        "pref set Currency int 1000\n"
+                                        "pref set EXP int 300\n"
+                                        "load 5\n"
+                                        "wait 70\n"
+                                        "expect active Canvas/GameOver/Content true\n",
+                                        "--seed 3 --dump-ui");
     fs::remove_all(folder);
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_TRUE(run.prefs.is_object()) << run.output;

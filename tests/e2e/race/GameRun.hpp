@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace e2e {
+
+/// What one headless run of the game left behind.
+struct GameRun {
+    int status = -1;
+    std::string output;
+    /// The dumped game keys (--dump-prefs), if the run printed them.
+    nlohmann::json prefs;
+    /// Path -> text of every active UI element (--dump-ui), if the run printed them.
+    std::map<std::string, std::string> texts;
+};
+
+/// A fresh folder for one test's files, unique to this process.
+[[nodiscard]] std::filesystem::path scratchFolder(const std::string& name);
+
+/// Plays `script` with the real game, headless, under the autopilot, on a profile in `folder`,
+/// with `options` added (a seed, --dump-ui …); the prefs are always dumped.
+[[nodiscard]] GameRun playScript(const std::filesystem::path& folder, const std::string& script,
+                                 const std::string& options);
+
+}  // namespace e2e
