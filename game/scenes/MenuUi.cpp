@@ -32,21 +32,10 @@ constexpr float kTopBarHeight = 64.0f;
 
 using ui::Place;
 
-/// Runs `action` on the menu while it lives, so a click during the scene switch reaches nothing.
-template <class Action>
-auto onMenu(KV_MainMenuHandler& menu, Action action) {
-    return [handler = engine::Ref<KV_MainMenuHandler>(&menu), action] {
-        if (KV_MainMenuHandler* m = handler.get()) {
-            action(*m);
-        }
-    };
-}
-
 /// A button that switches the menu to `panel`.
 auto opens(KV_MainMenuHandler& menu, engine::Entity& panel) {
-    return onMenu(menu, [target = engine::Ref<engine::Entity>(&panel)](KV_MainMenuHandler& m) {
-        m.EnableMenu(target.get());
-    });
+    return ui::whileAlive(menu, [target = engine::Ref<engine::Entity>(&panel)](
+                                    KV_MainMenuHandler& m) { m.EnableMenu(target.get()); });
 }
 
 engine::Slider& slider(engine::Engine& engine, const std::string& name, engine::Entity& parent,
@@ -77,7 +66,7 @@ engine::Entity& titledPanel(engine::Engine& engine, KV_MainMenuHandler& menu,
     ui::label(engine, "Title", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 70}, {0, -45}}, title,
               40);
     ui::button(engine, "Back", panel, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
-               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
     return panel;
 }
 
@@ -142,7 +131,7 @@ void buildMainMenuButtons(engine::Engine& engine, KV_MainMenuHandler& menu,
     }
     // The best scores are read when the mode list opens.
     main.findChild("Race")->getComponent<engine::Button>()->addListener(
-        onMenu(menu, [](KV_MainMenuHandler& m) { m.BestScores(); }));
+        ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.BestScores(); }));
 
     using Action = void (*)(KV_MainMenuHandler&);
     const std::array<std::tuple<const char*, const char*, Action>, 6> column{{
@@ -155,9 +144,10 @@ void buildMainMenuButtons(engine::Engine& engine, KV_MainMenuHandler& menu,
     }};
     for (std::size_t i = 0; i < column.size(); ++i) {
         const float y = -60.0f - 60.0f * static_cast<float>(i);
-        auto& shown = ui::button(engine, std::get<0>(column[i]), main,
-                                 {{1.0f, 1.0f}, {1.0f, 1.0f}, {200, 48}, {-120, y}},
-                                 std::get<1>(column[i]), onMenu(menu, std::get<2>(column[i])));
+        auto& shown =
+            ui::button(engine, std::get<0>(column[i]), main,
+                       {{1.0f, 1.0f}, {1.0f, 1.0f}, {200, 48}, {-120, y}}, std::get<1>(column[i]),
+                       ui::whileAlive(menu, std::get<2>(column[i])));
         shown.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(22);
     }
 }
@@ -203,9 +193,9 @@ void buildCarSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMe
     auto& list = menuPanel(engine, "CarSelection", canvas);
     menu.carSelectionMenu = &list;
     ui::button(engine, "Previous", list, {{0.0f, 0.5f}, {0.0f, 0.5f}, {100, 120}, {90, 20}}, "<",
-               onMenu(menu, [](KV_MainMenuHandler& m) { m.NegativeCarIndex(); }));
+               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.NegativeCarIndex(); }));
     ui::button(engine, "Next", list, {{1.0f, 0.5f}, {1.0f, 0.5f}, {100, 120}, {-90, 20}}, ">",
-               onMenu(menu, [](KV_MainMenuHandler& m) { m.PositiveCarIndex(); }));
+               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.PositiveCarIndex(); }));
     buildCarInfo(engine, list, menu);
     engine::Image& lock = ui::panel(engine, "CarLock", list,
                                     {{0.5f, 0.0f}, {0.5f, 0.0f}, {200, 46}, {0, 185}}, kLock);
@@ -213,20 +203,20 @@ void buildCarSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMe
     menu.carLock = &lock.entity();
     menu.buyCarButton =
         &ui::button(engine, "Buy", list, {{1.0f, 0.0f}, {1.0f, 0.0f}, {220, 70}, {-150, 60}}, "BUY",
-                    onMenu(menu, [](KV_MainMenuHandler& m) { m.BuyCar(); }))
+                    ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.BuyCar(); }))
              .entity();
     menu.selectCarButton =
         &ui::button(engine, "Select", list, {{1.0f, 0.0f}, {1.0f, 0.0f}, {220, 70}, {-150, 60}},
-                    "SELECT", onMenu(menu, [](KV_MainMenuHandler& m) { m.SelectCar(); }))
+                    "SELECT", ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.SelectCar(); }))
              .entity();
     auto& mods = ui::element(engine, "ModCarPanel", list,
                              {{1.0f, 0.0f}, {1.0f, 0.0f}, {220, 70}, {-150, 145}});
     menu.modCarPanel = &mods;
-    ui::button(engine, "Mods", mods, ui::kFill, "MODS", onMenu(menu, [](KV_MainMenuHandler& m) {
-                   m.EnableMenu(m.modsSelectionMenu.get());
-               }));
+    ui::button(engine, "Mods", mods, ui::kFill, "MODS",
+               ui::whileAlive(
+                   menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.modsSelectionMenu.get()); }));
     ui::button(engine, "Back", list, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
-               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }
 
 /// One mode's card: its name and its best score; its start buttons go between them.
@@ -247,8 +237,9 @@ void plainModeCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuHa
                    const std::string& name, const std::string& title, int modeIndex, float x,
                    engine::Ref<engine::Text>& bestScore) {
     auto& card = modeCard(engine, parent, name, title, x, bestScore);
-    ui::button(engine, "Play", card, kPlayButton, "PLAY",
-               onMenu(menu, [modeIndex](KV_MainMenuHandler& m) { m.SelectMode(modeIndex); }));
+    ui::button(
+        engine, "Play", card, kPlayButton, "PLAY",
+        ui::whileAlive(menu, [modeIndex](KV_MainMenuHandler& m) { m.SelectMode(modeIndex); }));
 }
 
 /// A time attack is started by its distance: a plain start of the mode would keep the last
@@ -262,10 +253,11 @@ void timeAttackCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuH
         Place place = kPlayButton;
         place.size = {70, 64};
         place.position.x = -76.0f + 76.0f * static_cast<float>(i);
-        auto& pick = ui::button(
-            engine, "Distance" + std::to_string(distance), card, place,
-            std::to_string(distance / 1000) + " KM",
-            onMenu(menu, [distance](KV_MainMenuHandler& m) { m.TimeAttackDistance(distance); }));
+        auto& pick = ui::button(engine, "Distance" + std::to_string(distance), card, place,
+                                std::to_string(distance / 1000) + " KM",
+                                ui::whileAlive(menu, [distance](KV_MainMenuHandler& m) {
+                                    m.TimeAttackDistance(distance);
+                                }));
         pick.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
     }
 }
@@ -280,7 +272,7 @@ void buildSceneSelection(engine::Engine& engine, engine::Entity& canvas, KV_Main
     timeAttackCard(engine, modes, menu, 145);
     plainModeCard(engine, modes, menu, "Bomb", "ESCAPE", 3, 435, menu.bestScoreBomb);
     ui::button(engine, "Back", modes, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
-               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }
 
 void buildGarageMenu(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
@@ -288,10 +280,11 @@ void buildGarageMenu(engine::Engine& engine, engine::Entity& canvas, KV_MainMenu
     menu.garageMenu = &garage;
     auto& box = *garage.findChild("Box");
     ui::button(engine, "Cars", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 80}, {-170, -20}}, "CARS",
-               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.carSelectionMenu.get()); }));
-    ui::button(
-        engine, "Mods", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 80}, {170, -20}}, "MODS",
-        onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.modsSelectionMenu.get()); }));
+               ui::whileAlive(
+                   menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.carSelectionMenu.get()); }));
+    ui::button(engine, "Mods", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 80}, {170, -20}}, "MODS",
+               ui::whileAlive(
+                   menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.modsSelectionMenu.get()); }));
 }
 
 void buildModsSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
@@ -302,7 +295,7 @@ void buildModsSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainM
     ui::label(engine, "Title", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 60}, {0, -40}},
               "MOD SHOP", 36);
     ui::button(engine, "Back", mods, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
-               onMenu(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }
 
 void buildLoadingScreen(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {

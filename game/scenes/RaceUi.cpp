@@ -35,17 +35,6 @@ constexpr engine::Color kRow{0.08f, 0.1f, 0.16f, 0.85f};
 
 using ui::Place;
 
-/// Runs `action` on the controller while it lives; buttons outlive nothing, but a click during a
-/// scene switch must not reach a destroyed controller.
-template <class Action>
-auto onController(KV_GamePlayHandler& controller, Action action) {
-    return [race = engine::Ref<KV_GamePlayHandler>(&controller), action] {
-        if (KV_GamePlayHandler* c = race.get()) {
-            action(*c);
-        }
-    };
-}
-
 /// A bar on a dark track whose fill the slider stretches to its value.
 engine::Slider& slider(engine::Engine& engine, const std::string& name, engine::Entity& parent,
                        const Place& place) {
@@ -240,13 +229,8 @@ void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Ent
     handler.pausedMenu = &backdrop;
     handler.pausedButtons = &buttons;
     handler.optionsMenu = &options;
-    auto pause = engine::Ref<KV_OptionsHandler>(&handler);
-    auto forward = [pause](void (KV_OptionsHandler::*action)()) {
-        return [pause, action] {
-            if (KV_OptionsHandler* h = pause.get()) {
-                (h->*action)();
-            }
-        };
+    auto forward = [&handler](void (KV_OptionsHandler::*action)()) {
+        return ui::whileAlive(handler, [action](KV_OptionsHandler& h) { (h.*action)(); });
     };
     ui::label(engine, "Title", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 90}, {0, 230}}, "PAUSED",
               64);
@@ -259,17 +243,10 @@ void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Ent
     ui::button(engine, "Camera", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, -160}},
                "CAMERA", forward(&KV_OptionsHandler::ChangeCamera));
     ui::button(engine, "OptionsButton", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, -250}},
-               "OPTIONS", [pause] {
-                   if (KV_OptionsHandler* h = pause.get()) {
-                       h->OptionsMenu(true);
-                   }
-               });
+               "OPTIONS",
+               ui::whileAlive(handler, [](KV_OptionsHandler& h) { h.OptionsMenu(true); }));
     ui::button(engine, "Back", options, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, -250}}, "BACK",
-               [pause] {
-                   if (KV_OptionsHandler* h = pause.get()) {
-                       h->OptionsMenu(false);
-                   }
-               });
+               ui::whileAlive(handler, [](KV_OptionsHandler& h) { h.OptionsMenu(false); }));
 }
 
 void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
@@ -286,9 +263,11 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
         &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 90}, {0, -70}},
                    "RACE OVER", 72);
     ui::button(engine, "MainMenu", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {-180, 140}},
-               "MAIN MENU", onController(controller, [](KV_GamePlayHandler& c) { c.MainMenu(); }));
+               "MAIN MENU",
+               ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.MainMenu(); }));
     ui::button(engine, "Restart", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {180, 140}},
-               "RESTART", onController(controller, [](KV_GamePlayHandler& c) { c.RestartGame(); }));
+               "RESTART",
+               ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.RestartGame(); }));
     buildResultRows(engine, content, results);
     buildExperience(engine, content, experience);
 }
@@ -303,7 +282,7 @@ RaceUi buildRaceUi(engine::Engine& engine, KV_GamePlayHandler& controller) {
     gameplay.setActive(false);
     controller.gameplayCanvas = &gameplay;
     ui::button(engine, "Pause", gameplay, {{1.0f, 1.0f}, {1.0f, 1.0f}, {120, 70}, {-80, -50}}, "II",
-               onController(controller, [](KV_GamePlayHandler& c) { c.Paused(); }));
+               ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.Paused(); }));
     buildHud(engine, gameplay, display);
     auto& scores =
         ui::element(engine, "Scores", gameplay, {{0.5f, 0.5f}, {0.5f, 0.5f}, {700, 160}, {0, 40}});

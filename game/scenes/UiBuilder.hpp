@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
 class Button;
@@ -27,6 +28,17 @@ struct Place {
 
 /// Stretched over the whole parent.
 inline constexpr Place kFill{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+
+/// A click handler that runs `action` on `target` while it lives: a click during a scene switch
+/// must not reach a destroyed component.
+template <class Target, class Action>
+auto whileAlive(Target& target, Action action) {
+    return [ref = engine::Ref<Target>(&target), action] {
+        if (Target* live = ref.get()) {
+            action(*live);
+        }
+    };
+}
 
 /// A canvas root.
 engine::Entity& canvas(engine::Engine& engine, const std::string& name, int sortOrder = 0);
