@@ -13,71 +13,21 @@
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
 #include "game/rewards/QM_ExpSystem.hpp"
+#include "game/scenes/CareerPanel.hpp"
+#include "game/scenes/CoinsPanel.hpp"
+#include "game/scenes/CreditsPanel.hpp"
+#include "game/scenes/DuelPanel.hpp"
+#include "game/scenes/LuckyWheelPanel.hpp"
+#include "game/scenes/MenuKit.hpp"
+#include "game/scenes/ModShopPanel.hpp"
+#include "game/scenes/OptionsPanel.hpp"
 #include "game/scenes/UiBuilder.hpp"
 
 namespace game {
 namespace {
 
-constexpr engine::Color kBar{0.05f, 0.07f, 0.12f, 0.85f};
-constexpr engine::Color kPanel{0.06f, 0.08f, 0.14f, 0.9f};
-constexpr engine::Color kCard{0.1f, 0.12f, 0.2f, 0.92f};
-constexpr engine::Color kLoading{0.02f, 0.03f, 0.06f, 1.0f};
-constexpr engine::Color kAccent{0.95f, 0.55f, 0.1f, 1.0f};
-constexpr engine::Color kTrack{1.0f, 1.0f, 1.0f, 0.25f};
-constexpr engine::Color kYes{0.2f, 0.75f, 0.3f, 1.0f};
-constexpr engine::Color kNo{0.85f, 0.15f, 0.15f, 1.0f};
-constexpr engine::Color kLock{0.6f, 0.1f, 0.1f, 0.9f};
-
-constexpr float kTopBarHeight = 64.0f;
-
 using ui::Place;
-
-/// A button that switches the menu to `panel`.
-auto opens(KV_MainMenuHandler& menu, engine::Entity& panel) {
-    return ui::whileAlive(menu, [target = engine::Ref<engine::Entity>(&panel)](
-                                    KV_MainMenuHandler& m) { m.EnableMenu(target.get()); });
-}
-
-engine::Slider& slider(engine::Engine& engine, const std::string& name, engine::Entity& parent,
-                       const Place& place) {
-    engine::Image& track = ui::panel(engine, name, parent, place, kTrack);
-    auto& bar = track.entity().addComponent<engine::Slider>();
-    engine::Image& fill = ui::panel(engine, "Fill", track.entity(), ui::kFill, kAccent);
-    bar.setFillRect(fill.entity().getComponent<engine::RectTransform>());
-    return bar;
-}
-
-/// A menu panel: the area below the top bar.
-engine::Entity& menuPanel(engine::Engine& engine, const std::string& name, engine::Entity& canvas) {
-    auto& panel = ui::element(
-        engine, name, canvas,
-        {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -kTopBarHeight}, {0.0f, -kTopBarHeight * 0.5f}});
-    panel.setActive(false);
-    return panel;
-}
-
-/// A centred, titled box with a back button to the main menu; later features fill its body.
-engine::Entity& titledPanel(engine::Engine& engine, KV_MainMenuHandler& menu,
-                            engine::Entity& canvas, const std::string& name,
-                            const std::string& title) {
-    auto& panel = menuPanel(engine, name, canvas);
-    engine::Image& box =
-        ui::panel(engine, "Box", panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {760, 440}, {0, 10}}, kPanel);
-    ui::label(engine, "Title", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 70}, {0, -45}}, title,
-              40);
-    ui::button(engine, "Back", panel, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
-               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
-    return panel;
-}
-
-/// A small coloured mark beside a price or level: met or not met.
-engine::Entity& mark(engine::Engine& engine, const std::string& name, engine::Entity& parent,
-                     float x, const engine::Color& color, const std::string& symbol) {
-    engine::Image& dot =
-        ui::panel(engine, name, parent, {{0.0f, 0.5f}, {0.0f, 0.5f}, {40, 40}, {x, 0}}, color);
-    ui::label(engine, "Text", dot.entity(), ui::kFill, symbol, 26);
-    return dot.entity();
-}
+using namespace menu;
 
 void buildTopBar(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu,
                  QM_ExpSystem& levels) {
@@ -152,22 +102,6 @@ void buildMainMenuButtons(engine::Engine& engine, KV_MainMenuHandler& menu,
     }
 }
 
-engine::Entity& popup(engine::Engine& engine, engine::Entity& canvas, const std::string& name,
-                      const std::string& message) {
-    engine::Image& box =
-        ui::panel(engine, name, canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {560, 220}, {0, 0}}, kPanel);
-    ui::label(engine, "Message", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 80}, {0, -60}},
-              message, 32);
-    ui::button(engine, "Ok", box.entity(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {200, 64}, {0, 55}}, "OK",
-               [panel = engine::Ref<engine::Entity>(&box.entity())] {
-                   if (engine::Entity* p = panel.get()) {
-                       p->setActive(false);
-                   }
-               });
-    box.entity().setActive(false);
-    return box.entity();
-}
-
 void buildCarInfo(engine::Engine& engine, engine::Entity& list, KV_MainMenuHandler& menu) {
     engine::Image& info = ui::panel(engine, "CarInfo", list,
                                     {{0.5f, 0.0f}, {0.5f, 0.0f}, {440, 120}, {0, 90}}, kCard);
@@ -215,7 +149,7 @@ void buildCarSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMe
     ui::button(engine, "Mods", mods, ui::kFill, "MODS",
                ui::whileAlive(
                    menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.modsSelectionMenu.get()); }));
-    ui::button(engine, "Back", list, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
+    ui::button(engine, "Back", list, kBackButton, "BACK",
                ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }
 
@@ -271,7 +205,7 @@ void buildSceneSelection(engine::Engine& engine, engine::Entity& canvas, KV_Main
     plainModeCard(engine, modes, menu, "TwoWay", "TWO WAY", 1, -145, menu.bestScoreTwoWay);
     timeAttackCard(engine, modes, menu, 145);
     plainModeCard(engine, modes, menu, "Bomb", "ESCAPE", 3, 435, menu.bestScoreBomb);
-    ui::button(engine, "Back", modes, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
+    ui::button(engine, "Back", modes, kBackButton, "BACK",
                ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }
 
@@ -285,17 +219,6 @@ void buildGarageMenu(engine::Engine& engine, engine::Entity& canvas, KV_MainMenu
     ui::button(engine, "Mods", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 80}, {170, -20}}, "MODS",
                ui::whileAlive(
                    menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.modsSelectionMenu.get()); }));
-}
-
-void buildModsSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
-    auto& mods = menuPanel(engine, "ModsSelection", canvas);
-    menu.modsSelectionMenu = &mods;
-    engine::Image& box = ui::panel(engine, "Box", mods,
-                                   {{0.0f, 0.0f}, {0.0f, 1.0f}, {320, -160}, {190, 10}}, kPanel);
-    ui::label(engine, "Title", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 60}, {0, -40}},
-              "MOD SHOP", 36);
-    ui::button(engine, "Back", mods, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
-               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }
 
 void buildLoadingScreen(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHandler& menu) {
@@ -318,24 +241,15 @@ void buildMenuUi(engine::Engine& engine, KV_MainMenuHandler& menu, QM_ExpSystem&
                    {{0.5f, 1.0f}, {0.5f, 1.0f}, {600, 60}, {0, -kTopBarHeight - 40}}, "", 40);
     buildMainMenu(engine, canvas, menu);
     buildCarSelection(engine, canvas, menu);
-    buildModsSelection(engine, canvas, menu);
+    buildModShopPanel(engine, canvas, menu);
     buildSceneSelection(engine, canvas, menu);
     buildGarageMenu(engine, canvas, menu);
-    menu.optionsMenu = &titledPanel(engine, menu, canvas, "Options", "OPTIONS");
-    menu.creditsMenu = &titledPanel(engine, menu, canvas, "Credits", "CREDITS");
-    ui::label(engine, "Text", *menu.creditsMenu->findChild("Box"),
-              {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 120}, {0, -20}}, "RUSHLINE\nA ZENTRIK GAME", 30);
-    menu.carrierMenu = &titledPanel(engine, menu, canvas, "Career", "CAREER");
-    menu.LuckyWheelMenu = &titledPanel(engine, menu, canvas, "LuckyWheel", "LUCKY WHEEL");
-    menu.getCoinsMenu = &titledPanel(engine, menu, canvas, "GetCoins", "GET COINS");
-    // Not among the handler's switched panels: its back button closes it itself.
-    auto& duel = titledPanel(engine, menu, canvas, "Duel", "ONLINE DUEL");
-    duel.findChild("Back")->getComponent<engine::Button>()->addListener(
-        [panel = engine::Ref<engine::Entity>(&duel)] {
-            if (engine::Entity* p = panel.get()) {
-                p->setActive(false);
-            }
-        });
+    buildOptionsPanel(engine, canvas, menu);
+    buildCreditsPanel(engine, canvas, menu);
+    buildCareerPanel(engine, canvas, menu);
+    buildLuckyWheelPanel(engine, canvas, menu);
+    buildCoinsPanel(engine, canvas, menu);
+    auto& duel = buildDuelPanel(engine, canvas, menu);
     buildMainMenuButtons(engine, menu, duel);
     menu.buyCarOkPanel = &popup(engine, canvas, "BuyCarOk", "CAR PURCHASED");
     menu.enoughMoneyPanel = &popup(engine, canvas, "EnoughMoney", "NOT ENOUGH COINS");

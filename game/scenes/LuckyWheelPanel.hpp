@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+class Engine;
+class Entity;
+}  // namespace engine
+
+namespace game {
+
+class KV_MainMenuHandler;
+
+/// The lucky wheel's panel.
+engine::Entity& buildLuckyWheelPanel(engine::Engine& engine, engine::Entity& canvas,
+                                     KV_MainMenuHandler& menu);
+
+}  // namespace game
