@@ -84,6 +84,14 @@ engine::AutomationHooks GameSession::automationHooks() {
     hooks.click = [](engine::Entity& entity) {
         return engine::UiSystem::clickAt(entity) == engine::UiSystem::ClickResult::Clicked;
     };
+    hooks.tap = [this](float x, float y, std::string& error) {
+        auto* ui = engine_.findModule<engine::UiSystem>();
+        if (!ui) {
+            error = "this run has no UI";
+            return false;
+        }
+        return ui->tap({x, y}, error);
+    };
     hooks.textOf = [](engine::Entity& entity) { return engine::UiSystem::textOf(entity); };
     hooks.screenshot = [this](const std::string& file, std::string& error) {
         if (!frontend_) {

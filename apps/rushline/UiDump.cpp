@@ -1,5 +1,7 @@
 #include "UiDump.hpp"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace rushline {
@@ -14,6 +16,9 @@ std::string dumpUi(const std::vector<engine::UiSystem::EntityInfo>& entities) {
             entry["text"] = *info.text;
         }
         entry["interactable"] = info.interactable;
+        // Whole pixels read better in a dump and are what a script taps anyway.
+        entry["rect"] = {std::lround(info.rect.x), std::lround(info.rect.y),
+                         std::lround(info.rect.z), std::lround(info.rect.w)};
         dump.push_back(std::move(entry));
     }
     return dump.dump();

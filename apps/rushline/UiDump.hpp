@@ -7,7 +7,7 @@
 
 namespace rushline {
 
-/// The active UI entities as one JSON array of {path, kind, text, interactable}.
+/// The active UI entities as one JSON array of {path, kind, text, interactable, rect}.
 [[nodiscard]] std::string dumpUi(const std::vector<engine::UiSystem::EntityInfo>& entities);
 
 }  // namespace rushline

@@ -14,6 +14,9 @@ struct AutomationHooks {
     /// Presses and releases the button at this entity; false when it is not an active,
     /// interactable button.
     std::function<bool(Entity&)> click;
+    /// Presses and releases at a point in pixels of the reference resolution from the top-left
+    /// corner, through the UI's hit testing; false with a reason in `error` when it cannot.
+    std::function<bool(float x, float y, std::string& error)> tap;
     /// Injects a key change by name; false for an unknown key name.
     std::function<bool(const std::string& key, bool down)> key;
     /// The text shown by the entity, if it shows one.

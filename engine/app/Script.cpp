@@ -68,6 +68,12 @@ std::string checkShape(const std::vector<std::string>& w) {
     if (command == "click") {
         return need(2, "click PATH");
     }
+    if (command == "tap") {
+        if (w.size() != 3 || !isNumber(w[1]) || !isNumber(w[2])) {
+            return "usage: tap X Y";
+        }
+        return {};
+    }
     if (command == "key") {
         if (w.size() < 3 || (w.back() != "down" && w.back() != "up" && w.back() != "tap")) {
             return "usage: key NAME down|up|tap";

@@ -131,6 +131,9 @@ bool ScriptRunner::execute(const ScriptLine& line) {
     if (command == "click") {
         return click(line);
     }
+    if (command == "tap") {
+        return tap(line);
+    }
     if (command == "key") {
         return pressKey(line);
     }
@@ -278,6 +281,19 @@ bool ScriptRunner::click(const ScriptLine& line) {
     if (!hooks_.click || !hooks_.click(*entity)) {
         return fail(line, line.words[1] + " is not an active, interactable button");
     }
+    return true;
+}
+
+bool ScriptRunner::tap(const ScriptLine& line) {
+    std::string error = "this run has no pointer";
+    const float x = std::strtof(line.words[1].c_str(), nullptr);
+    const float y = std::strtof(line.words[2].c_str(), nullptr);
+    if (!hooks_.tap || !hooks_.tap(x, y, error)) {
+        return fail(line, error);
+    }
+    // The press lands in the next frame and the release in the one after; the script goes on
+    // once the release (and any click it made) has been handled.
+    framesLeft_ = 2;
     return true;
 }
 

@@ -35,6 +35,7 @@ private:
     bool pressKey(const ScriptLine& line);
     bool holdKey(const ScriptLine& line);
     bool click(const ScriptLine& line);
+    bool tap(const ScriptLine& line);
     bool screenshot(const ScriptLine& line);
     [[nodiscard]] Entity* entityAt(const std::string& path, bool includeInactive) const;
 

@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Entity.hpp"
@@ -57,18 +59,39 @@ std::string_view kindOf(const Entity& entity) {
     return {};
 }
 
-void describeTree(const Entity& entity, std::vector<UiSystem::EntityInfo>& out) {
+/// The screen rectangle an element is laid out in: a canvas covers the screen, and an entity
+/// with no rectangle of its own fills its parent's.
+UiRect screenRectOf(const Entity& entity) {
+    for (const Entity* at = &entity; at; at = at->parent()) {
+        if (const Canvas* canvas = at->getComponent<Canvas>()) {
+            return canvas->screenRect();
+        }
+        if (const RectTransform* rect = at->getComponent<RectTransform>()) {
+            return rect->screenRect();
+        }
+    }
+    return {};
+}
+
+void describeTree(const Engine& engine, const Entity& entity,
+                  std::vector<UiSystem::EntityInfo>& out) {
     if (!isLive(entity)) {
         return;
     }
     if (const std::string_view kind = kindOf(entity); !kind.empty()) {
         const Button* button = entity.getComponent<Button>();
         out.push_back({entity.path(), std::string(kind), UiSystem::textOf(entity),
-                       button != nullptr && button->interactable()});
+                       button != nullptr && button->interactable(),
+                       UiSystem::referenceFromScreen(engine, screenRectOf(entity))});
     }
     for (const Entity* child : entity.children()) {
-        describeTree(*child, out);
+        describeTree(engine, *child, out);
     }
+}
+
+glm::vec2 screenSizeOf(const Engine& engine) {
+    const Input* input = engine.findModule<Input>();
+    return glm::vec2(input ? input->screenSize() : Input::kDefaultScreenSize);
 }
 
 }  // namespace
@@ -199,6 +222,42 @@ Button* UiSystem::buttonOver(const std::vector<DrawItem>& items, glm::vec2 scree
     return hit ? hit->getComponentInParent<Button>() : nullptr;
 }
 
+bool UiSystem::tap(glm::vec2 referencePoint, std::string& error) {
+    Input* input = engine_.findModule<Input>();
+    if (!input) {
+        error = "this run has no pointer";
+        return false;
+    }
+    const glm::vec2 reference = screenSizeOf(engine_) / referenceScale(engine_);
+    if (!(referencePoint.x >= 0.0f && referencePoint.y >= 0.0f && referencePoint.x < reference.x &&
+          referencePoint.y < reference.y)) {
+        error = "the point lies off the screen of " + std::to_string(std::lround(reference.x)) +
+                "x" + std::to_string(std::lround(reference.y));
+        return false;
+    }
+    // The pointer moves there first, as a mouse would, so hover follows the tap too.
+    const glm::vec2 at = screenFromReference(engine_, referencePoint);
+    input->injectTouchMove(0, at);
+    input->injectTouchDown(0, at);
+    input->injectTouchUp(0, at);
+    return true;
+}
+
+float UiSystem::referenceScale(const Engine& engine) {
+    return screenSizeOf(engine).x / Canvas::kDefaultReferenceResolution.x;
+}
+
+glm::vec2 UiSystem::screenFromReference(const Engine& engine, glm::vec2 point) {
+    const float scale = referenceScale(engine);
+    return {point.x * scale, screenSizeOf(engine).y - point.y * scale};
+}
+
+glm::vec4 UiSystem::referenceFromScreen(const Engine& engine, const UiRect& rect) {
+    const float scale = referenceScale(engine);
+    const float top = screenSizeOf(engine).y - rect.max().y;
+    return {rect.min.x / scale, top / scale, rect.size.x / scale, rect.size.y / scale};
+}
+
 UiSystem::ClickResult UiSystem::clickAt(Entity& entity) {
     if (!isLive(entity)) {
         return ClickResult::NotActive;
@@ -231,7 +290,7 @@ std::string_view UiSystem::clickResultText(ClickResult result) {
 std::vector<UiSystem::EntityInfo> UiSystem::describe(const Engine& engine) {
     std::vector<EntityInfo> out;
     for (const Entity* root : engine.roots()) {
-        describeTree(*root, out);
+        describeTree(engine, *root, out);
     }
     return out;
 }

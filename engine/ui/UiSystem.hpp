@@ -39,6 +39,9 @@ public:
         std::string kind;
         std::optional<std::string> text;
         bool interactable = false;
+        /// Where it lies: x, y, width, height in pixels of the reference resolution, measured
+        /// from the top-left corner of the screen.
+        glm::vec4 rect{0.0f};
     };
 
     /// What `clickAt` did.
@@ -59,6 +62,20 @@ public:
     /// The button that a press at this point goes to: the one on or above the topmost raycast
     /// target, or nullptr.
     [[nodiscard]] Button* buttonAt(glm::vec2 screenPoint) const;
+
+    /// Presses and releases at a point given in pixels of the reference resolution from the
+    /// top-left corner, as the mouse would: the press lands in the next frame, the release in the
+    /// one after, through the same hit testing. False with a reason in `error` when the run has
+    /// no Input module or the point lies off the screen.
+    [[nodiscard]] bool tap(glm::vec2 referencePoint, std::string& error);
+    /// Screen pixels (y up) per pixel of the reference resolution: automation speaks in pixels of
+    /// a canvas with the default reference resolution, matched to the screen's width.
+    [[nodiscard]] static float referenceScale(const Engine& engine);
+    /// A point in pixels of the reference resolution from the top-left corner, in screen pixels.
+    [[nodiscard]] static glm::vec2 screenFromReference(const Engine& engine, glm::vec2 point);
+    /// A screen rectangle as x, y, width, height in pixels of the reference resolution from the
+    /// top-left corner.
+    [[nodiscard]] static glm::vec4 referenceFromScreen(const Engine& engine, const UiRect& rect);
 
     /// Presses and releases the button on `entity` for automation: only an active, interactable
     /// button clicks.
