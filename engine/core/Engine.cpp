@@ -242,25 +242,40 @@ void Engine::componentAdded(Component& component) {
 }
 
 void Engine::refreshActivation(Entity& entity) {
+    // The whole subtree takes its new state before any hook runs, so an onEnable that searches
+    // its children for active components finds them.
+    std::vector<Ref<Entity>> changed;
+    markActivation(entity, changed);
+    for (const auto& ref : changed) {
+        Entity* e = ref.get();
+        if (!e) {
+            continue;
+        }
+        // A hook may have switched this entity again; its state now decides.
+        const bool active = e->activeInHierarchy_;
+        // Hooks may add components or children; index the lists rather than iterate them.
+        for (std::size_t i = 0; i < e->components_.size(); ++i) {
+            if (auto* b = dynamic_cast<Behaviour*>(e->components_[i].get())) {
+                if (active) {
+                    activate(*b);
+                } else {
+                    deactivate(*b);
+                }
+            }
+        }
+    }
+}
+
+void Engine::markActivation(Entity& entity, std::vector<Ref<Entity>>& changed) {
     const bool parentActive = entity.parent_ ? entity.parent_->activeInHierarchy_ : true;
     const bool active = entity.activeSelf_ && parentActive;
     if (active == entity.activeInHierarchy_) {
         return;
     }
     entity.activeInHierarchy_ = active;
-    // Hooks may add components or children; index the lists rather than iterate them.
-    for (std::size_t i = 0; i < entity.components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(entity.components_[i].get())) {
-            if (active) {
-                activate(*b);
-            } else {
-                deactivate(*b);
-            }
-        }
-    }
-    const auto children = entity.children_;
-    for (Entity* c : children) {
-        refreshActivation(*c);
+    changed.emplace_back(&entity);
+    for (Entity* c : entity.children_) {
+        markActivation(*c, changed);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/PrefabRegistry.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/core/RoutineScheduler.hpp"
 #include "engine/core/SceneLoad.hpp"
 #include "engine/core/SceneRegistry.hpp"
@@ -157,6 +158,9 @@ private:
 
     void componentAdded(Component& component);
     void refreshActivation(Entity& root);
+    /// Sets the new active state of `entity` and its descendants, collecting those that changed
+    /// in hierarchy order.
+    void markActivation(Entity& entity, std::vector<Ref<Entity>>& changed);
     void activate(Behaviour& behaviour);
     void deactivate(Behaviour& behaviour);
     void enabledChanged(Behaviour& behaviour);

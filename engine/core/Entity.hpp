@@ -37,8 +37,9 @@ public:
 
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
     [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
-    /// Activating runs awake (the first time) and onEnable of its behaviours and those of its
-    /// active children; deactivating runs onDisable and ends their routines.
+    /// Activating marks the entity and its active children active, then runs awake (the first
+    /// time) and onEnable of their behaviours in hierarchy order; deactivating marks them
+    /// inactive, then runs onDisable and ends their routines.
     void setActive(bool active);
 
     [[nodiscard]] Entity* parent() const { return parent_; }

@@ -74,6 +74,61 @@ TEST_F(LifecycleTest, DeactivationDisablesChildrenAndReactivationAwakesThoseThat
     EXPECT_EQ(journal, (Journal{"root.onEnable", "child.awake", "child.onEnable"}));
 }
 
+TEST_F(LifecycleTest, ReactivationMarksTheWholeSubtreeActiveBeforeAnyOnEnable) {
+    // Notes, in each hook, how many active wheels its car can find below it.
+    struct Seeker : engine::Behaviour {
+        explicit Seeker(Journal& j) : journal(&j) {}
+        Journal* journal;
+        std::string label = "car";
+        void onEnable() override { note("onEnable"); }
+        void onDisable() override { note("onDisable"); }
+        void note(const char* hook) {
+            const auto wheels = entity().getComponentsInChildren<Recorder>().size();
+            journal->push_back(label + "." + hook + " sees " + std::to_string(wheels));
+        }
+    };
+    auto& car = engine.createEntity("car");
+    car.addComponent<Seeker>(journal);
+    auto& body = engine.createEntity("body", &car);
+    engine.createEntity("wheelFront", &body).addComponent<Recorder>(journal, "front");
+    engine.createEntity("wheelRear", &body).addComponent<Recorder>(journal, "rear");
+    auto& spare = engine.createEntity("spare", &car);
+    spare.setActive(false);  // stays inactive: its own flag is off
+    spare.addComponent<Recorder>(journal, "spare");
+    car.setActive(false);
+    journal.clear();
+
+    car.setActive(true);
+    EXPECT_EQ(journal, (Journal{"car.onEnable sees 2", "front.onEnable", "rear.onEnable"}));
+    EXPECT_FALSE(spare.activeInHierarchy());
+    journal.clear();
+
+    car.setActive(false);
+    EXPECT_EQ(journal, (Journal{"car.onDisable sees 0", "front.onDisable", "rear.onDisable"}));
+}
+
+TEST_F(LifecycleTest, AnOnEnableThatSwitchesAChildOffKeepsItsHooksFromRunning) {
+    struct Hider : engine::Behaviour {
+        engine::Entity* hidden = nullptr;
+        void onEnable() override {
+            if (hidden) {
+                hidden->setActive(false);
+            }
+        }
+    };
+    auto& root = engine.createEntity("root");
+    auto& hider = root.addComponent<Hider>();
+    auto& child = engine.createEntity("child", &root);
+    child.addComponent<Recorder>(journal, "child");
+    hider.hidden = &child;
+    root.setActive(false);
+    journal.clear();
+
+    root.setActive(true);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(journal.empty()) << journal.front();
+}
+
 TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstUpdateEvenAfterReenabling) {
     auto& e = engine.createEntity("car");
     auto& r = e.addComponent<Recorder>(journal, "a");
