@@ -103,7 +103,7 @@ void KV_PlayerHandler::measure(float deltaTime) {
         highSpeedCurrent = 0.0f;
     }
     const bool twoWayRoad = profileOf(engine()).getInt(keys::kIsOneWay) == 1;
-    if (speed >= highSpeed * 0.5f && position.x <= 0.0f && twoWayRoad) {
+    if (speed >= highSpeed * 0.5f && onOncomingSide(position.x) && twoWayRoad) {
         opposideDirectionCurrent += deltaTime;
         opposideDirectionTotal += deltaTime;
     } else {
@@ -124,6 +124,11 @@ void KV_PlayerHandler::measure(float deltaTime) {
         combo = 0;
     }
     CheckStatus();
+}
+
+bool KV_PlayerHandler::onOncomingSide(float x) const {
+    const racing::KV_RoadPooling* road = roadPooling.get();
+    return x < (road ? road->settings().oncomingEdge() : 0.0f);
 }
 
 void KV_PlayerHandler::escape(float deltaTime) {

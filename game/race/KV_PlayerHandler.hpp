@@ -88,6 +88,8 @@ private:
     [[nodiscard]] KV_GamePlayHandler* controller() const;
     [[nodiscard]] Mode mode() const;
     void measure(float deltaTime);
+    /// True on the half of a two-way road where the traffic comes towards the car.
+    [[nodiscard]] bool onOncomingSide(float x) const;
     void escape(float deltaTime);
     void checkSide(const glm::vec3& origin, const glm::vec3& direction,
                    std::optional<std::string>& current, Side side, bool& ended);

@@ -6,8 +6,29 @@
 #include "platform/vehicle/VehicleController.hpp"
 #include "template/assets/KV_VantorroProperties.hpp"
 #include "template/road/KV_RoadPooling.hpp"
+#include "template/traffic/KV_TrafficPooling.hpp"
 
 namespace game {
+namespace {
+
+/// The road's lanes that carry the player's direction: on a two-way road the autopilot keeps
+/// out of the oncoming half, as a driver would.
+std::vector<float> ownDirectionLanes(engine::Engine& engine) {
+    const auto* road = engine.findObjectOfType<racing::KV_RoadPooling>();
+    if (!road) {
+        return {};
+    }
+    auto* traffic = engine.findObjectOfType<racing::KV_TrafficPooling>();
+    std::vector<float> lanes;
+    for (const float x : road->laneCenters()) {
+        if (!traffic || !traffic->facesOncoming(x)) {
+            lanes.push_back(x);
+        }
+    }
+    return lanes;
+}
+
+}  // namespace
 
 void attachAutopilot(KV_PlayerHandler& run, std::uint64_t seed) {
     engine::Entity& car = run.entity();
@@ -16,9 +37,7 @@ void attachAutopilot(KV_PlayerHandler& run, std::uint64_t seed) {
         return;
     }
     platform::vehicle::AutopilotSettings settings;
-    if (const auto* road = run.engine().findObjectOfType<racing::KV_RoadPooling>()) {
-        settings.lanes = road->laneCenters();
-    }
+    settings.lanes = ownDirectionLanes(run.engine());
     settings.trafficLayerMask =
         static_cast<std::uint32_t>(racing::KV_VantorroProperties::Instance().trafficCarsLayer);
     settings.seed = seed;

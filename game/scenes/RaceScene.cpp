@@ -80,7 +80,14 @@ void buildHorizon(engine::Engine& engine, engine::Entity& world, DayOrNight look
     }
 }
 
+racing::RoadSettings roadFor(const RaceSceneLayout& layout) {
+    racing::RoadSettings road;
+    road.laneCount = layout.laneCount;
+    return road;
+}
+
 void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
+    const racing::RoadSettings road = roadFor(layout);
     auto& world = engine.createEntity("World");
     auto& sun = engine.createEntity("Sun", &world);
     sun.transform().setEulerAngles({50.0f, -30.0f, 0.0f});
@@ -92,8 +99,6 @@ void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
     settings.setEnvironment(environmentFor(layout.dayOrNight));
     settings.setSun(&light);
 
-    racing::RoadSettings road;
-    road.laneCount = layout.laneCount;
     engine.createEntity("KV_RoadPooling", &world).addComponent<racing::KV_RoadPooling>(road);
     racing::TrafficSettings traffic;
     traffic.carCount = layout.trafficCars;
@@ -138,7 +143,7 @@ void buildRaceScene(engine::Engine& engine, int buildIndex) {
     controller.minimumSpeed = layout.minimumSpeed;
     race.addComponent<GamePlayRaceStatus>().controller = &controller;
     auto& spawn = engine.createEntity("KV_Spawn Location");
-    spawn.transform().setPosition({1.75f, 0.6f, 0.0f});
+    spawn.transform().setPosition({roadFor(layout).validated().startLaneCenter(), 0.6f, 0.0f});
     controller.spawnLocation = &spawn;
     controller.Finish = &buildFinish(engine, layout);
 

@@ -60,6 +60,14 @@ std::vector<float> RoadSettings::laneCenters() const {
     return centers;
 }
 
+float RoadSettings::oncomingEdge() const {
+    return laneCount % 2 == 0 ? 0.0f : -0.5f * laneWidth;
+}
+
+float RoadSettings::startLaneCenter() const {
+    return laneCenters()[static_cast<std::size_t>(laneCount / 2)];
+}
+
 float RoadSettings::carriagewayHalfWidth() const {
     return 0.5f * laneWidth * static_cast<float>(laneCount);
 }

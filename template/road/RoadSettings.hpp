@@ -27,6 +27,11 @@ struct RoadSettings {
     [[nodiscard]] RoadSettings validated() const;
     /// The x of each lane's centre, from left (-x) to right.
     [[nodiscard]] std::vector<float> laneCenters() const;
+    /// On a two-way road the lanes whose centre lies below this x carry oncoming traffic: half of
+    /// them, the centre lane of an odd count going the player's way.
+    [[nodiscard]] float oncomingEdge() const;
+    /// The x of the lane the player's car starts in: the innermost lane of its own direction.
+    [[nodiscard]] float startLaneCenter() const;
     /// Half the width of the lanes together; the shoulders fill the rest up to kRoadHalfWidth.
     [[nodiscard]] float carriagewayHalfWidth() const;
     /// How far ahead of the camera the road reaches right after a recycle.

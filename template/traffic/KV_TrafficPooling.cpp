@@ -128,7 +128,8 @@ bool KV_TrafficPooling::facesOncoming(float laneX) {
     if (!status) {
         return false;
     }
-    const bool bySide = laneX <= 0.0f;
+    const KV_RoadPooling* road = road_.get(engine());
+    const bool bySide = laneX < (road ? road->settings().oncomingEdge() : 0.0f);
     switch (status->trafficMode()) {
         case TrafficMode::OneWay:
             return false;

@@ -39,6 +39,10 @@ public:
     /// The physics layer every traffic car is on.
     [[nodiscard]] int trafficLayer() const { return trafficLayer_; }
 
+    /// Whether a car in the lane at `laneX` faces the player, by the race's mode and the road's
+    /// split of its lanes between the two directions.
+    [[nodiscard]] bool facesOncoming(float laneX);
+
     /// Sends `car` gliding to an adjacent lane that carries its direction, picked at random
     /// when there are two; false when it has none.
     bool changeLanes(KV_TrafficCar& car);
@@ -54,8 +58,6 @@ private:
     [[nodiscard]] const std::vector<float>* lanes();
     [[nodiscard]] RaceStatus* race();
     void replace(KV_TrafficCar& car, float cameraZ, const std::vector<float>& lanes);
-    /// Whether a car in the lane at `laneX` faces the player, by the race's mode.
-    [[nodiscard]] bool facesOncoming(float laneX);
     /// The speed of `lane` for a car driving the given way: the driver's leftmost lane of its
     /// direction is the fastest, the rightmost the slowest.
     [[nodiscard]] float laneSpeed(const std::vector<float>& lanes, int lane, bool oncoming);

@@ -95,6 +95,23 @@ TEST_F(RoadTest, LanesSitSideBySideInsideTheTwentyMetreRoad) {
     EXPECT_LT(left->point.x, -RoadSettings::kRoadHalfWidth);
 }
 
+TEST(RoadSettingsTest, ThePlayerStartsOnALaneCentreOfItsOwnHalf) {
+    struct Case {
+        int lanes;
+        float start;         // the innermost lane of the player's direction
+        float oncomingEdge;  // lanes centred below it come towards the player
+    };
+    const Case cases[] = {
+        {1, 0.0f, -1.75f}, {2, 1.75f, 0.0f}, {3, 0.0f, -1.75f}, {4, 1.75f, 0.0f}, {5, 0.0f, -1.75f},
+    };
+    for (const Case& c : cases) {
+        RoadSettings settings;
+        settings.laneCount = c.lanes;
+        EXPECT_FLOAT_EQ(settings.startLaneCenter(), c.start) << c.lanes << " lanes";
+        EXPECT_FLOAT_EQ(settings.oncomingEdge(), c.oncomingEdge) << c.lanes << " lanes";
+    }
+}
+
 TEST_F(RoadTest, SettingsThatMakeNoRoadFallBackToTheDefaultWithALogLine) {
     struct Case {
         const char* name;

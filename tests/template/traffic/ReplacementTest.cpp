@@ -110,7 +110,7 @@ TEST_F(TrafficFixture, FacingFollowsModeLaneSideAndRoadDirection) {
     struct Case {
         TrafficMode mode;
         bool oneWay;
-        bool leftOncoming;  // cars in lanes at x <= 0 face the player
+        bool leftOncoming;  // cars in the two leftmost of the five lanes face the player
     };
     const Case cases[] = {
         {TrafficMode::OneWay, true, false},     {TrafficMode::OneWay, false, false},
@@ -118,7 +118,8 @@ TEST_F(TrafficFixture, FacingFollowsModeLaneSideAndRoadDirection) {
         {TrafficMode::TimeAttack, true, false}, {TrafficMode::TimeAttack, false, true},
         {TrafficMode::Bomb, true, false},       {TrafficMode::Bomb, false, true},
     };
-    // Five lanes put one exactly on x = 0, which counts as the left half.
+    // Five lanes put one exactly on x = 0; it carries the player's direction, so two lanes come
+    // towards the player and three go its way.
     racing::RoadSettings fiveLanes;
     fiveLanes.laneCount = 5;
     build(fiveLanes);
@@ -139,8 +140,7 @@ TEST_F(TrafficFixture, FacingFollowsModeLaneSideAndRoadDirection) {
                 const int lane = laneOf(*car, lanes);
                 ASSERT_NE(lane, -1) << name;
                 ++seen[lane];
-                const bool expectOncoming =
-                    c.leftOncoming && lanes[static_cast<std::size_t>(lane)] <= 0.0f;
+                const bool expectOncoming = c.leftOncoming && lane < 2;
                 const float facing = car->transform().forward().z;
                 EXPECT_NEAR(facing, expectOncoming ? -1.0f : 1.0f, 1e-4f)
                     << name << ", lane x " << lanes[static_cast<std::size_t>(lane)];
@@ -148,6 +148,35 @@ TEST_F(TrafficFixture, FacingFollowsModeLaneSideAndRoadDirection) {
             }
         }
         EXPECT_EQ(seen.size(), lanes.size()) << name << ": every lane should have been drawn";
+    }
+}
+
+TEST_F(TrafficFixture, TwoWayRoadsSplitTheirLanesEvenlyBetweenTheDirections) {
+    struct Case {
+        int lanes;
+        std::vector<bool> oncoming;  // per lane, left to right
+    };
+    const Case cases[] = {
+        {1, {false}},
+        {2, {true, false}},
+        {3, {true, false, false}},
+        {4, {true, true, false, false}},
+        {5, {true, true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        racing::RoadSettings road;
+        road.laneCount = c.lanes;
+        build(road);
+        race->mode = TrafficMode::TwoWay;
+        const std::vector<float> lanes = road.laneCenters();
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+            EXPECT_EQ(pool->facesOncoming(lanes[lane]), c.oncoming[lane])
+                << c.lanes << " lanes, lane " << lane;
+        }
+        for (const char* name : {"Race", "Camera", "Road", "Traffic"}) {
+            engine.destroy(*engine.find(name));
+        }
+        frames(1);
     }
 }
 

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/physics/Physics.hpp"
+#include "engine/store/StoreModule.hpp"
+#include "game/profile/Profile.hpp"
+#include "game/profile/ProfileKeys.hpp"
+#include "game/race/KV_GamePlayHandler.hpp"
+#include "game/scenes/GameScenes.hpp"
+#include "platform/ads/AdService.hpp"
+#include "support/EngineFixture.hpp"
+#include "template/road/KV_RoadPooling.hpp"
+#include "template/traffic/KV_TrafficPooling.hpp"
+
+namespace {
+
+class RaceSceneTest : public testing_support::EngineFixture,
+                      public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        engine.addModule(std::make_unique<engine::Physics>());
+        store =
+            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
+                 .store();
+        engine.addModule(std::make_unique<platform::ads::AdService>(platform::ads::AdSettings{}));
+        game::registerGameScenes(engine);
+    }
+
+    engine::Store* store = nullptr;
+};
+
+TEST_P(RaceSceneTest, ATwoWayRaceStartsThePlayerOnALaneCentreOfItsOwnDirection) {
+    game::Profile(*store).setInt(game::keys::kSelectedModeIndex, 1);
+    engine.loadFirstScene(GetParam());
+    frames(2);
+    const auto* race = engine.findObjectOfType<game::KV_GamePlayHandler>();
+    const auto* road = engine.findObjectOfType<racing::KV_RoadPooling>();
+    auto* traffic = engine.findObjectOfType<racing::KV_TrafficPooling>();
+    ASSERT_TRUE(race && road && traffic && race->player.get());
+    const float x = race->player->transform().position().x;
+    int onLane = -1;
+    int oncoming = 0;
+    const auto& lanes = road->laneCenters();
+    for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+        onLane = std::abs(lanes[lane] - x) < 0.05f ? static_cast<int>(lane) : onLane;
+        oncoming += traffic->facesOncoming(lanes[lane]) ? 1 : 0;
+    }
+    ASSERT_NE(onLane, -1) << "x " << x << " is on no lane centre";
+    EXPECT_FALSE(traffic->facesOncoming(x));
+    EXPECT_EQ(oncoming, static_cast<int>(lanes.size()) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RaceSceneTest, ::testing::Range(2, 10));
+
+}  // namespace
