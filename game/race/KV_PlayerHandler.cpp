@@ -252,8 +252,10 @@ void KV_PlayerHandler::onCollisionEnter(const engine::Collision& collision) {
 
 void KV_PlayerHandler::onTriggerEnter(engine::Collider& other) {
     const Mode m = mode();
-    if ((m == Mode::TimeAttack || m == Mode::Bomb) && other.entity().name() == "Finish" &&
-        !finish) {
+    // Before an escape has begun its finish is out of play: it counts only once the car has
+    // gone above the limit and the marker has been put ahead of it.
+    const bool inPlay = m == Mode::TimeAttack || (m == Mode::Bomb && bombTriggered);
+    if (inPlay && other.entity().name() == "Finish" && !finish) {
         finish = true;
         OnGameOver(1.0f);
     }

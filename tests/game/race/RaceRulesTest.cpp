@@ -159,6 +159,35 @@ TEST_F(RaceRulesTest, EscapeCrashesCostHalfTheImpactSpeedAndAnEmptyLeadExplodes)
     EXPECT_TRUE(body().isKinematic());
 }
 
+TEST_F(RaceRulesTest, AnEscapeFinishCountsOnlyOnceTheEscapeHasBegun) {
+    profile().setFloat("escapeSpeedLimit", 150.0f);
+    profile().setInt("TimeAttackDistance", 300);
+    profile().setInt("EkCoin", 400);
+    startRace(3);
+    finishCountdown();
+    // Below the limit the car drives through the marker where the scene put it.
+    run().speed = 140.0f;
+    body().movePosition({0.0f, 1.0f, 1990.0f});
+    body().setVelocity({0.0f, 0.0f, 40.0f});
+    seconds(1.0);
+    ASSERT_GT(controller->player->transform().position().z, 2010.0f);
+    EXPECT_FALSE(run().finish);
+    EXPECT_FALSE(run().gameOver);
+    EXPECT_EQ(profile().getInt("EkCoin"), 400);
+    // Above it the escape begins and the marker moves 300 m ahead, where it counts.
+    run().speed = 160.0f;
+    frames(2);
+    ASSERT_TRUE(run().bombTriggered);
+    const float placed = controller->Finish->transform().position().z;
+    EXPECT_NEAR(placed - controller->player->transform().position().z, 300.0f, 2.0f);
+    seconds(8.5);
+    ASSERT_TRUE(run().finish);
+    EXPECT_GT(run().bombHealth, 0.0f);
+    seconds(1.1);
+    EXPECT_EQ(title->text(), "YOU WIN");
+    EXPECT_EQ(profile().getInt("EkCoin"), 50);
+}
+
 TEST_F(RaceRulesTest, ACarIndexOutsideTheCatalogueSpawnsTheFirstCar) {
     profile().setInt("SelectedPlayerCarIndex", 99);
     startRace(0);
