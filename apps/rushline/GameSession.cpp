@@ -92,6 +92,15 @@ engine::AutomationHooks GameSession::automationHooks() {
         }
         return ui->tap({x, y}, error);
     };
+    hooks.type = [this](const std::string& text, std::string& error) {
+        auto* ui = engine_.findModule<engine::UiSystem>();
+        if (!ui || !ui->focusedField()) {
+            error = "no text field has the focus (tap one first)";
+            return false;
+        }
+        input_->injectText(text);
+        return true;
+    };
     hooks.textOf = [](engine::Entity& entity) { return engine::UiSystem::textOf(entity); };
     hooks.screenshot = [this](const std::string& file, std::string& error) {
         if (!frontend_) {

@@ -74,6 +74,9 @@ std::string checkShape(const std::vector<std::string>& w) {
         }
         return {};
     }
+    if (command == "type") {
+        return need(2, "type TEXT");
+    }
     if (command == "key") {
         if (w.size() < 3 || (w.back() != "down" && w.back() != "up" && w.back() != "tap")) {
             return "usage: key NAME down|up|tap";

@@ -134,6 +134,9 @@ bool ScriptRunner::execute(const ScriptLine& line) {
     if (command == "tap") {
         return tap(line);
     }
+    if (command == "type") {
+        return typeText(line);
+    }
     if (command == "key") {
         return pressKey(line);
     }
@@ -294,6 +297,16 @@ bool ScriptRunner::tap(const ScriptLine& line) {
     // The press lands in the next frame and the release in the one after; the script goes on
     // once the release (and any click it made) has been handled.
     framesLeft_ = 2;
+    return true;
+}
+
+bool ScriptRunner::typeText(const ScriptLine& line) {
+    std::string error = "this run has no text input";
+    if (!hooks_.type || !hooks_.type(restOfLine(line, 1), error)) {
+        return fail(line, error);
+    }
+    // The text reaches the field in the next frame; the script goes on once it has.
+    framesLeft_ = 1;
     return true;
 }
 

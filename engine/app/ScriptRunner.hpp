@@ -36,6 +36,7 @@ private:
     bool holdKey(const ScriptLine& line);
     bool click(const ScriptLine& line);
     bool tap(const ScriptLine& line);
+    bool typeText(const ScriptLine& line);
     bool screenshot(const ScriptLine& line);
     [[nodiscard]] Entity* entityAt(const std::string& path, bool includeInactive) const;
 

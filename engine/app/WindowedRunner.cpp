@@ -28,6 +28,8 @@ WindowedRunner::WindowedRunner(Engine& engine, SdlWindow& window, GlRenderer& re
       frequency_(SDL_GetPerformanceFrequency()) {}
 
 int WindowedRunner::run(ScriptRunner* script) {
+    // SDL starts with text input on; keys become text only while a text field has the focus.
+    SDL_StopTextInput();
     std::uint64_t last = SDL_GetPerformanceCounter();
     while (!engine_.quitRequested() && !closed_) {
         const std::uint64_t frameStart = SDL_GetPerformanceCounter();
@@ -44,6 +46,7 @@ int WindowedRunner::run(ScriptRunner* script) {
         if (script && !script->advance()) {
             break;
         }
+        updateTextInput();
         updateScreenSize();
         const double delta = secondsSince(last);
         last = SDL_GetPerformanceCounter();
@@ -87,6 +90,18 @@ void WindowedRunner::setFocused(bool focused) {
     focused_ = focused;
     if (settings_.pauseWhenUnfocused) {
         engine_.setAppPaused(!focused);
+    }
+}
+
+void WindowedRunner::updateTextInput() {
+    const bool wanted = input_ && input_->textInputWanted();
+    if (wanted == (SDL_IsTextInputActive() == SDL_TRUE)) {
+        return;
+    }
+    if (wanted) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
     }
 }
 

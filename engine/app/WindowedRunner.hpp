@@ -47,6 +47,8 @@ private:
     void pollEvents();
     void handleWindowEvent(const SDL_WindowEvent& event);
     void setFocused(bool focused);
+    /// Turns SDL's text input on while a text field wants typed text, off otherwise.
+    void updateTextInput();
     void updateScreenSize();
     void paceFrame(std::uint64_t frameStart) const;
     [[nodiscard]] double secondsSince(std::uint64_t counter) const;

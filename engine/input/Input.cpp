@@ -11,7 +11,13 @@ void Input::injectKey(Key key, bool down) {
     if (key == Key::Count) {
         return;
     }
-    queue_.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, key, 0, {}});
+    queue_.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, key, 0, {}, {}});
+}
+
+void Input::injectText(std::string text) {
+    if (!text.empty()) {
+        queue_.push_back({EventKind::Text, Key::A, 0, {}, std::move(text)});
+    }
 }
 
 const Touch* Input::findTouch(int id) const {
@@ -21,15 +27,15 @@ const Touch* Input::findTouch(int id) const {
 }
 
 void Input::injectTouchDown(int id, glm::vec2 position) {
-    queue_.push_back({EventKind::TouchDown, Key::A, id, position});
+    queue_.push_back({EventKind::TouchDown, Key::A, id, position, {}});
 }
 
 void Input::injectTouchMove(int id, glm::vec2 position) {
-    queue_.push_back({EventKind::TouchMove, Key::A, id, position});
+    queue_.push_back({EventKind::TouchMove, Key::A, id, position, {}});
 }
 
 void Input::injectTouchUp(int id, glm::vec2 position) {
-    queue_.push_back({EventKind::TouchUp, Key::A, id, position});
+    queue_.push_back({EventKind::TouchUp, Key::A, id, position, {}});
 }
 
 void Input::setScreenSize(glm::ivec2 size) {
@@ -57,6 +63,7 @@ void Input::pollInput(Engine& /*engine*/) {
 void Input::beginFrame() {
     wentDown_.fill(false);
     wentUp_.fill(false);
+    typed_.clear();
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
@@ -77,6 +84,9 @@ bool Input::apply(const InputEvent& event) {
             return true;
         case EventKind::TouchUp:
             return applyTouchUp(event.touchId, event.position);
+        case EventKind::Text:
+            typed_ += event.text;
+            return true;
     }
     return true;
 }
@@ -91,6 +101,12 @@ bool Input::applyKey(Key key, bool down) {
     }
     held_[i] = down;
     (down ? wentDown_ : wentUp_)[i] = true;
+    // Editing keys reach a text field in the order they came among the typed characters.
+    if (down && key == Key::Backspace) {
+        typed_ += '\b';
+    } else if (down && key == Key::Return) {
+        typed_ += '\n';
+    }
     return true;
 }
 

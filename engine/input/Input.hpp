@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,6 +32,16 @@ public:
     [[nodiscard]] bool getKeyUp(Key key) const { return wentUp_[index(key)]; }
     /// Queues a key press or release.
     void injectKey(Key key, bool down);
+
+    /// What was typed this frame, as UTF-8 in the order it came: the characters of a keyboard's
+    /// text input or of automation, '\b' for each Backspace press and '\n' for each Enter.
+    [[nodiscard]] const std::string& typedText() const { return typed_; }
+    /// Queues typed text, UTF-8, with '\b' standing for a backspace and '\n' for Enter.
+    void injectText(std::string text);
+    /// A text field has the focus, so a device backend should turn keystrokes into text (and
+    /// show an on-screen keyboard where there is one).
+    [[nodiscard]] bool textInputWanted() const { return textInputWanted_; }
+    void setTextInputWanted(bool wanted) { textInputWanted_ = wanted; }
 
     /// The touches of this frame, in the order they began; one that ended is listed with phase
     /// Ended for one frame.
@@ -62,12 +73,13 @@ public:
     void pollInput(Engine& engine) override;
 
 private:
-    enum class EventKind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp };
+    enum class EventKind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Text };
     struct InputEvent {
         EventKind kind = EventKind::KeyDown;
         Key key = Key::A;
         int touchId = 0;
         glm::vec2 position{0.0f};
+        std::string text;
     };
 
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
@@ -89,6 +101,8 @@ private:
     glm::vec2 mousePosition_{0.0f};
     glm::ivec2 screenSize_ = kDefaultScreenSize;
     glm::vec3 acceleration_ = kDefaultAcceleration;
+    std::string typed_;
+    bool textInputWanted_ = false;
     std::optional<glm::vec3> pendingAcceleration_;
 };
 

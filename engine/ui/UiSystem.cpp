@@ -97,7 +97,7 @@ glm::vec2 screenSizeOf(const Engine& engine) {
 }  // namespace
 
 void UiSystem::pollInput(Engine& engine) {
-    const Input* input = engine.findModule<Input>();
+    Input* input = engine.findModule<Input>();
     if (!input) {
         if (!warnedNoInput_) {
             Log::warning("UiSystem: the run has no Input module, so the pointer does nothing");
@@ -105,17 +105,59 @@ void UiSystem::pollInput(Engine& engine) {
         }
         return;
     }
+    updatePointer(*input);
+    typeIntoFocusedField(*input);
+}
+
+void UiSystem::updatePointer(const Input& input) {
     // Laying out every canvas is the costliest thing the UI does; with no pointer activity
     // (headless runs, an idle mouse) there is nothing to hover or press.
-    const glm::vec2 pointer = input->mousePosition();
-    if (input->touchCount() == 0 && !pressed_.alive() && pointer == lastPointer_) {
+    const glm::vec2 pointer = input.mousePosition();
+    if (input.touchCount() == 0 && !pressed_.alive() && pointer == lastPointer_) {
         return;
     }
     lastPointer_ = pointer;
     // One list serves the whole pointer update: nothing changes the UI until a click runs.
     const std::vector<DrawItem> items = drawList();
-    updateHover(items, input->mousePosition());
-    updatePress(items, *input);
+    updateHover(items, input.mousePosition());
+    updatePress(items, input);
+}
+
+void UiSystem::typeIntoFocusedField(Input& input) {
+    InputField* field = focused_.get();
+    if (field && (!isLive(field->entity()) || !field->interactable())) {
+        focus(nullptr);
+        field = nullptr;
+    }
+    if (field && !input.typedText().empty()) {
+        field->type(input.typedText());
+        if (!field->isFocused()) {
+            focused_ = nullptr;  // Enter ended the editing
+        }
+    }
+    input.setTextInputWanted(focused_.alive());
+}
+
+void UiSystem::focus(InputField* field) {
+    if (field && (!field->interactable() || !isLive(field->entity()))) {
+        field = nullptr;
+    }
+    InputField* before = focused_.get();
+    if (before == field) {
+        return;
+    }
+    if (before) {
+        before->setFocused(false);
+    }
+    focused_ = field;
+    if (field) {
+        field->setFocused(true);
+    }
+}
+
+void UiSystem::updateFocus(const std::vector<DrawItem>& items, glm::vec2 pressedAt) {
+    Entity* hit = topmostTarget(items, pressedAt);
+    focus(hit ? hit->getComponentInParent<InputField>() : nullptr);
 }
 
 void UiSystem::updateHover(const std::vector<DrawItem>& items, glm::vec2 pointer) {
@@ -136,6 +178,7 @@ void UiSystem::updateHover(const std::vector<DrawItem>& items, glm::vec2 pointer
 void UiSystem::updatePress(const std::vector<DrawItem>& items, const Input& input) {
     const Touch* touch = input.findTouch(0);
     if (touch && touch->phase == TouchPhase::Began) {
+        updateFocus(items, touch->position);
         Button* target = buttonOver(items, touch->position);
         pressed_ = target && canClick(*target) ? target : nullptr;
         if (pressed_) {

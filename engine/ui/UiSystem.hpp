@@ -10,6 +10,7 @@
 #include "engine/core/EngineModule.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiRect.hpp"
 
@@ -20,7 +21,8 @@ class Input;
 class Entity;
 
 /// The UI in the frame: turns the pointer (touch 0 of the Input module) into presses, hovers and
-/// clicks, hit-tests the screen, and lists what a renderer draws and what automation inspects.
+/// clicks, gives the focus to the text field pressed and types the frame's typed text into it,
+/// hit-tests the screen, and lists what a renderer draws and what automation inspects.
 /// It reads Input in pollInput, so it must be added after the Input module; click listeners run
 /// there too, before the frame's fixed steps and updates.
 class UiSystem : public EngineModule {
@@ -77,6 +79,11 @@ public:
     /// top-left corner.
     [[nodiscard]] static glm::vec4 referenceFromScreen(const Engine& engine, const UiRect& rect);
 
+    /// The text field that has the focus, or nullptr.
+    [[nodiscard]] InputField* focusedField() const { return focused_.get(); }
+    /// Gives the focus to `field` (an interactable, active one), or takes it away with nullptr.
+    void focus(InputField* field);
+
     /// Presses and releases the button on `entity` for automation: only an active, interactable
     /// button clicks.
     [[nodiscard]] static ClickResult clickAt(Entity& entity);
@@ -95,11 +102,15 @@ private:
     [[nodiscard]] static Button* buttonOver(const std::vector<DrawItem>& items,
                                             glm::vec2 screenPoint);
     void updateHover(const std::vector<DrawItem>& items, glm::vec2 pointer);
+    void updatePointer(const Input& input);
     void updatePress(const std::vector<DrawItem>& items, const Input& input);
+    void updateFocus(const std::vector<DrawItem>& items, glm::vec2 pressedAt);
+    void typeIntoFocusedField(Input& input);
 
     Engine& engine_;
     Ref<Button> hovered_;
     Ref<Button> pressed_;
+    Ref<InputField> focused_;
     glm::vec2 lastPointer_{-1.0f};
     bool warnedNoInput_ = false;
 };

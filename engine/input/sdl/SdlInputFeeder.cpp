@@ -78,7 +78,13 @@ void SdlInputFeeder::handle(const SDL_Event& event) {
                 if (const auto key = keyFromScancode(event.key.keysym.scancode)) {
                     setKey(*key, kKeyboard, event.type == SDL_KEYDOWN);
                 }
+            } else if (event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) {
+                // A held Backspace keeps deleting, as in any text field.
+                input_.injectText("\b");
             }
+            break;
+        case SDL_TEXTINPUT:
+            input_.injectText(event.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

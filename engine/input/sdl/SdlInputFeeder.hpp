@@ -15,7 +15,8 @@ namespace engine {
 class Input;
 
 /// Feeds the Input module from SDL's devices: the mouse as touch 0 (press, move, release), real
-/// touches as touches 1 and up, the keyboard, game controllers and the accelerometer. Positions
+/// touches as touches 1 and up, the keyboard and its typed text, game controllers and the
+/// accelerometer. Positions
 /// are turned into screen pixels from the bottom-left, y up.
 ///
 /// Game controllers drive the car through the keys it already reads: the left stick steers
