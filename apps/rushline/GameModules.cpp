@@ -10,6 +10,7 @@
 #include "engine/render/RenderWorld.hpp"
 #include "engine/store/StoreModule.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "game/profile/SaveNotice.hpp"
 #include "game/services/Achievements.hpp"
 #include "game/sounds/GameSounds.hpp"
 #include "platform/ads/AdService.hpp"
@@ -42,6 +43,7 @@ GameModules addGameModules(engine::Engine& engine, const GameModuleSettings& set
         settings.profile ? engine::Store::open(*settings.profile) : engine::Store::openInMemory();
     modules.store =
         &engine.addModule(std::make_unique<engine::StoreModule>(std::move(store))).store();
+    engine.addModule(std::make_unique<game::SaveNotice>(*modules.store));
     return modules;
 }
 

@@ -30,7 +30,9 @@ std::string dumpPrefs(const Store& store) {
             dump[entry.key] = std::get<std::string>(entry.value);
         }
     }
-    return dump.dump();
+    // Strings are stored as given and may hold bytes that are not UTF-8; the dump stays valid
+    // JSON by writing U+FFFD in their place.
+    return dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace engine

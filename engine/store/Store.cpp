@@ -13,6 +13,22 @@ std::string quoted(const std::filesystem::path& file) {
     return "\"" + file.string() + "\"";
 }
 
+std::string kindOf(const std::filesystem::file_status& status) {
+    switch (status.type()) {
+        case std::filesystem::file_type::directory:
+            return "a directory";
+        case std::filesystem::file_type::fifo:
+            return "a FIFO";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            return "a device";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        default:
+            return "something else";
+    }
+}
+
 }  // namespace
 
 Store::Store(std::unique_ptr<StoreDatabase> database)
@@ -20,31 +36,47 @@ Store::Store(std::unique_ptr<StoreDatabase> database)
       game_(*spaces_.emplace("", std::unique_ptr<StoreSpace>(new StoreSpace(""))).first->second) {}
 
 Store::~Store() {
+    commitsUntilRetry_ = 0;
     commit();
 }
 
 std::unique_ptr<Store> Store::open(const std::filesystem::path& file) {
     std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return unsaved(file,
+                       "store file " + quoted(file) + " is " + kindOf(status) +
+                           ", not a regular file; it is refused and left alone",
+                       false);
+    }
+    error.clear();
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
     }
     if (error) {
-        return inMemoryFallback("cannot create the folder of store file " + quoted(file) + ": " +
-                                error.message());
+        return unsaved(
+            file, "cannot create the folder of store file " + quoted(file) + ": " + error.message(),
+            true);
     }
     auto opened = StoreDatabase::open(file);
     if (opened.database) {
-        return withRows(std::move(opened));
+        return withRows(std::move(opened), file);
     }
-    if (opened.problem.fileInUse) {
-        return inMemoryFallback("store file " + quoted(file) + " is in use (" +
-                                opened.problem.reason + ")");
+    switch (opened.problem.fault) {
+        case StoreFileFault::Unusable:
+            return openFresh(file, opened.problem.reason);
+        case StoreFileFault::Newer:
+            return unsaved(file,
+                           "store file " + quoted(file) + " is " + opened.problem.reason +
+                               "; it is left as it is",
+                           false);
+        case StoreFileFault::Unavailable:
+            break;
     }
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
-        return inMemoryFallback("cannot create store file " + quoted(file) + " (" +
-                                opened.problem.reason + ")");
-    }
-    return openFresh(file, opened.problem.reason);
+    return unsaved(file,
+                   "store file " + quoted(file) + " cannot be used now (" + opened.problem.reason +
+                       "); it is left as it is",
+                   true);
 }
 
 std::unique_ptr<Store> Store::openInMemory() {
@@ -56,30 +88,47 @@ std::unique_ptr<Store> Store::openFresh(const std::filesystem::path& file,
     std::error_code error;
     const auto movedTo = StoreDatabase::moveAside(file, error);
     if (error) {
-        return inMemoryFallback("store file " + quoted(file) + " is unusable (" + problem +
-                                ") and cannot be moved aside: " + error.message());
+        return unsaved(file,
+                       "store file " + quoted(file) + " is unusable (" + problem +
+                           ") and cannot be moved aside: " + error.message(),
+                       false);
     }
     Log::error("Store file " + quoted(file) + " is unusable (" + problem + "); moved it to " +
                quoted(movedTo) + " and started a fresh store");
     auto fresh = StoreDatabase::open(file);
     if (!fresh.database) {
-        return inMemoryFallback("cannot create a fresh store file " + quoted(file) + " (" +
-                                fresh.problem.reason + ")");
+        return unsaved(
+            file,
+            "cannot create a fresh store file " + quoted(file) + " (" + fresh.problem.reason + ")",
+            true);
     }
-    return withRows(std::move(fresh));
+    return withRows(std::move(fresh), file);
 }
 
-std::unique_ptr<Store> Store::inMemoryFallback(const std::string& reason) {
-    Log::error("Store: " + reason + "; settings are kept in memory only and will not be saved");
-    return openInMemory();
-}
-
-std::unique_ptr<Store> Store::withRows(StoreFileOpening&& opened) {
-    std::unique_ptr<Store> store(new Store(std::move(opened.database)));
-    for (auto& row : opened.rows) {
-        store->space(row.space).values_.insert_or_assign(std::move(row.key), std::move(row.value));
-    }
+std::unique_ptr<Store> Store::unsaved(const std::filesystem::path& file, const std::string& reason,
+                                      bool retryOpen) {
+    Log::error("Store: " + reason + "; progress is kept in memory only and is not being saved" +
+               (retryOpen ? " (opening the file is tried again now and then)" : ""));
+    auto store = openInMemory();
+    store->file_ = file;
+    store->savingFails_ = true;
+    store->retryOpen_ = retryOpen;
+    store->commitsUntilRetry_ = kRetryCommits;
     return store;
+}
+
+std::unique_ptr<Store> Store::withRows(StoreFileOpening&& opened,
+                                       const std::filesystem::path& file) {
+    std::unique_ptr<Store> store(new Store(std::move(opened.database)));
+    store->file_ = file;
+    store->loadRows(opened.rows);
+    return store;
+}
+
+void Store::loadRows(std::vector<StoredRow>& rows) {
+    for (auto& row : rows) {
+        space(row.space).values_.insert_or_assign(std::move(row.key), std::move(row.value));
+    }
 }
 
 std::int32_t Store::getInt(std::string_view key, std::int32_t defaultValue) const {
@@ -133,25 +182,76 @@ StoreSpace& Store::space(std::string_view name) {
 }
 
 void Store::commit() {
+    if (savingFails_ && --commitsUntilRetry_ > 0) {
+        return;
+    }
+    if (database_ == nullptr && retryOpen_) {
+        retryOpen();
+    }
     collectChanges();
     if (changes_.empty()) {
         return;
     }
-    const bool written = database_ == nullptr || database_->write(changes_);
-    // The changes point into the changed-key sets, so they go before those sets are cleared.
-    changes_.clear();
-    if (!written) {
+    if (database_ == nullptr) {
+        changes_.clear();
+        clearChanged();
         return;
     }
-    for (auto& [name, space] : spaces_) {
-        space->changed_.clear();
-    }
+    writeChanges();
 }
 
 void Store::checkpoint() {
+    commitsUntilRetry_ = 0;
     commit();
-    if (database_ != nullptr) {
+    if (database_ != nullptr && !savingFails_) {
         static_cast<void>(database_->checkpoint());
+    }
+}
+
+void Store::writeChanges() {
+    const auto failure = database_->write(changes_);
+    // The changes point into the changed-key sets, so they go before those sets are cleared.
+    changes_.clear();
+    if (failure) {
+        if (!savingFails_) {
+            Log::error("Store: cannot save to " + quoted(file_) + " (SQLite call " + *failure +
+                       "); progress is kept in memory and saving is tried again now and then");
+        }
+        savingFails_ = true;
+        commitsUntilRetry_ = kRetryCommits;
+        return;
+    }
+    clearChanged();
+    if (savingFails_) {
+        savingFails_ = false;
+        Log::info("Store: saving to " + quoted(file_) + " works again");
+    }
+}
+
+// The file holds the player's real progress; what this run kept in memory began from an empty
+// store, so writing it into the file would overwrite that progress. The file's values win.
+void Store::retryOpen() {
+    commitsUntilRetry_ = kRetryCommits;
+    auto opened = StoreDatabase::open(file_);
+    if (!opened.database) {
+        return;
+    }
+    for (auto& [name, space] : spaces_) {
+        space->values_.clear();
+        space->changed_.clear();
+    }
+    loadRows(opened.rows);
+    database_ = std::move(opened.database);
+    savingFails_ = false;
+    retryOpen_ = false;
+    Log::info("Store: store file " + quoted(file_) +
+              " can be used again; its saved progress replaces what this run kept in memory, "
+              "and saving works again");
+}
+
+void Store::clearChanged() {
+    for (auto& [name, space] : spaces_) {
+        space->changed_.clear();
     }
 }
 

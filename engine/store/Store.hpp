@@ -17,15 +17,19 @@ namespace engine {
 class StoreDatabase;
 struct StoreChange;
 struct StoreFileOpening;
+struct StoredRow;
 
 /// The key-value stored settings: integers, floats and strings under text keys, held in memory
 /// and written to an SQLite file one transaction per `commit`. The plain API is the game's own
 /// namespace; packages use `space(name)`, whose keys can never collide with the game's.
 class Store {
 public:
-    /// Opens the store file at `file`, creating it and its folders when missing. A file that is
-    /// unusable is moved aside to `<file>.corrupt-<time>` and a fresh one started; when no file
-    /// can be used at all, the store keeps its values in memory only. Logs each of these.
+    /// Opens the store file at `file`, creating it and its folders when missing. A file that SQLite
+    /// finds is not a database, is corrupt, or holds a schema this game cannot read and did not
+    /// write is moved aside to `<file>.corrupt-<time>` and a fresh one started. A file that cannot
+    /// be used now (locked, full disk, I/O error) or that a newer version wrote is left untouched
+    /// and the values live in memory; so do they when something other than a regular file is at
+    /// `file`, which is refused. Logs each of these.
     [[nodiscard]] static std::unique_ptr<Store> open(const std::filesystem::path& file);
     /// A store that is never written anywhere (tests, and the fallback of `open`).
     [[nodiscard]] static std::unique_ptr<Store> openInMemory();
@@ -62,22 +66,40 @@ public:
     [[nodiscard]] StoreSpace& space(std::string_view name);
 
     /// Writes every key changed since the last commit in one transaction. Called at the end of
-    /// every frame and on pause and quit. A failed commit is logged and retried by the next one.
+    /// every frame and on pause and quit. When saving fails the changes stay pending and saving
+    /// (or opening a file that was unavailable) is tried again every `kRetryCommits` commits; the
+    /// first failure and the recovery are logged, the attempts between them are not.
     void commit();
     /// Moves the write-ahead log into the main file; slow, so only on pause, quit and scene loads.
     void checkpoint();
     /// False when the values live in memory only.
     [[nodiscard]] bool persistent() const { return database_ != nullptr; }
+    /// True while the store has a file to save to but progress is not reaching it.
+    [[nodiscard]] bool savingFails() const { return savingFails_; }
+
+    /// Commits between two attempts to save after a failure: about five seconds of frames.
+    static constexpr int kRetryCommits = 300;
 
 private:
     explicit Store(std::unique_ptr<StoreDatabase> database);
     [[nodiscard]] static std::unique_ptr<Store> openFresh(const std::filesystem::path& file,
                                                           const std::string& problem);
-    [[nodiscard]] static std::unique_ptr<Store> inMemoryFallback(const std::string& reason);
-    [[nodiscard]] static std::unique_ptr<Store> withRows(StoreFileOpening&& opened);
+    /// A memory store for `file`, which is never touched; `retryOpen` keeps trying to open it.
+    [[nodiscard]] static std::unique_ptr<Store> unsaved(const std::filesystem::path& file,
+                                                        const std::string& reason, bool retryOpen);
+    [[nodiscard]] static std::unique_ptr<Store> withRows(StoreFileOpening&& opened,
+                                                         const std::filesystem::path& file);
+    void loadRows(std::vector<StoredRow>& rows);
     void collectChanges();
+    void writeChanges();
+    void retryOpen();
+    void clearChanged();
 
     std::unique_ptr<StoreDatabase> database_;
+    std::filesystem::path file_;
+    bool savingFails_ = false;
+    bool retryOpen_ = false;
+    int commitsUntilRetry_ = 0;
     std::map<std::string, std::unique_ptr<StoreSpace>, std::less<>> spaces_;
     StoreSpace& game_;
     // Reused by every commit, so a frame's commit allocates nothing once warmed up.

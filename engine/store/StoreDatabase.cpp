@@ -31,9 +31,12 @@ std::string createSchemaSql() {
 
 constexpr std::string_view kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-bool isBusy(int resultCode) {
+// Only SQLite's own verdict that the bytes are not a sound database condemns a file; every other
+// failure (a lock, a full disk, an I/O error, no permission) may pass and leaves the file alone.
+StoreFileFault faultOf(int resultCode) {
     const int primary = resultCode & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? StoreFileFault::Unusable
+                                                                 : StoreFileFault::Unavailable;
 }
 
 std::string columnText(sqlite3_stmt* statement, int column) {
@@ -114,7 +117,7 @@ StoreFileOpening StoreDatabase::open(const std::filesystem::path& file) {
     SqliteConnection connection(raw);
     if (resultCode != SQLITE_OK) {
         result.problem = {describeSqliteFailure(raw, resultCode, "sqlite3_open_v2"),
-                          isBusy(resultCode)};
+                          faultOf(resultCode)};
         return result;
     }
     // Until the file has proved sound, closing it must not checkpoint: that would write into the
@@ -150,21 +153,21 @@ std::filesystem::path StoreDatabase::moveAside(const std::filesystem::path& file
     return error ? std::filesystem::path() : target;
 }
 
-bool StoreDatabase::write(std::span<const StoreChange> changes) {
-    if (!run(begin_.get(), "sqlite3_step(BEGIN)")) {
-        return false;
+std::optional<std::string> StoreDatabase::write(std::span<const StoreChange> changes) {
+    if (auto failure = run(begin_.get(), "sqlite3_step(BEGIN)")) {
+        return failure;
     }
     for (const auto& change : changes) {
-        if (!writeChange(change)) {
+        if (auto failure = writeChange(change)) {
             rollBack();
-            return false;
+            return failure;
         }
     }
-    if (!run(commit_.get(), "sqlite3_step(COMMIT)")) {
+    if (auto failure = run(commit_.get(), "sqlite3_step(COMMIT)")) {
         rollBack();
-        return false;
+        return failure;
     }
-    return true;
+    return std::nullopt;
 }
 
 bool StoreDatabase::checkpoint() {
@@ -173,14 +176,16 @@ bool StoreDatabase::checkpoint() {
     return sqliteSucceeded(connection_.get(), resultCode, "sqlite3_wal_checkpoint_v2");
 }
 
+// The checks only read, and the write-ahead log is switched on only once the file is known to be
+// ours: another program's database is never changed before it is moved aside.
 std::optional<StoreFileProblem> StoreDatabase::setUp(std::vector<StoredRow>& rows) {
     if (auto problem = checkIntegrity()) {
         return problem;
     }
-    if (auto problem = useWriteAheadLog()) {
+    if (auto problem = checkOrCreateSchema()) {
         return problem;
     }
-    if (auto problem = checkOrCreateSchema()) {
+    if (auto problem = useWriteAheadLog()) {
         return problem;
     }
     if (auto problem = prepareStatements()) {
@@ -200,7 +205,8 @@ std::optional<StoreFileProblem> StoreDatabase::checkIntegrity() {
     }
     const std::string verdict = columnText(check.get(), 0);
     if (verdict != "ok") {
-        return StoreFileProblem{"PRAGMA quick_check reported: " + verdict};
+        return StoreFileProblem{"PRAGMA quick_check reported: " + verdict,
+                                StoreFileFault::Unusable};
     }
     return std::nullopt;
 }
@@ -219,8 +225,8 @@ std::optional<StoreFileProblem> StoreDatabase::useWriteAheadLog() {
     }
     const std::string mode = columnText(journal.get(), 0);
     if (mode != "wal") {
-        return StoreFileProblem{"the file cannot use a write-ahead log (journal mode " + mode +
-                                ")"};
+        return StoreFileProblem{"the file cannot use a write-ahead log (journal mode " + mode + ")",
+                                StoreFileFault::Unavailable};
     }
     if (auto problem = execute("PRAGMA synchronous = NORMAL")) {
         return problem;
@@ -245,10 +251,17 @@ std::optional<StoreFileProblem> StoreDatabase::checkOrCreateSchema() {
     if (applicationId == 0 && version == 0 && objects == 0) {
         return execute(createSchemaSql().c_str());
     }
+    if (applicationId == kApplicationId && version > kSchemaVersion) {
+        return StoreFileProblem{"written by a newer version of the game (schema " +
+                                    std::to_string(version) + ", this version reads " +
+                                    std::to_string(kSchemaVersion) + ")",
+                                StoreFileFault::Newer};
+    }
     if (applicationId != kApplicationId || version != kSchemaVersion) {
         return StoreFileProblem{"not a store of this game (application_id " +
-                                std::to_string(applicationId) + ", user_version " +
-                                std::to_string(version) + ")"};
+                                    std::to_string(applicationId) + ", user_version " +
+                                    std::to_string(version) + ")",
+                                StoreFileFault::Unusable};
     }
     return std::nullopt;
 }
@@ -266,6 +279,10 @@ std::optional<StoreFileProblem> StoreDatabase::prepareStatements() {
     };
     for (const auto& [sql, statement] : statements) {
         if (auto problem = prepare(sql, *statement)) {
+            // A plain SQL error here means our own file lacks the table we always create.
+            if ((sqlite3_errcode(connection_.get()) & 0xff) == SQLITE_ERROR) {
+                problem->fault = StoreFileFault::Unusable;
+            }
             return problem;
         }
     }
@@ -329,10 +346,10 @@ std::optional<StoreFileProblem> StoreDatabase::execute(const char* sql) {
 }
 
 StoreFileProblem StoreDatabase::sqliteProblem(int resultCode, std::string_view call) const {
-    return {describeSqliteFailure(connection_.get(), resultCode, call), isBusy(resultCode)};
+    return {describeSqliteFailure(connection_.get(), resultCode, call), faultOf(resultCode)};
 }
 
-bool StoreDatabase::writeChange(const StoreChange& change) {
+std::optional<std::string> StoreDatabase::writeChange(const StoreChange& change) {
     sqlite3_stmt* statement = change.value != nullptr ? upsert_.get() : delete_.get();
     sqlite3_bind_text(statement, 1, change.space.data(), static_cast<int>(change.space.size()),
                       SQLITE_STATIC);
@@ -356,18 +373,24 @@ bool StoreDatabase::writeChange(const StoreChange& change) {
     return run(statement, "sqlite3_step(INSERT entries)");
 }
 
-bool StoreDatabase::run(sqlite3_stmt* statement, std::string_view call) {
-    const bool succeeded = sqliteSucceeded(connection_.get(), sqlite3_step(statement), call);
+std::optional<std::string> StoreDatabase::run(sqlite3_stmt* statement, std::string_view call) {
+    const int resultCode = sqlite3_step(statement);
+    std::optional<std::string> failure;
+    if (resultCode != SQLITE_ROW && resultCode != SQLITE_DONE) {
+        failure = describeSqliteFailure(connection_.get(), resultCode, call);
+    }
     sqlite3_reset(statement);
     // The statement keeps pointers to the bound strings; drop them before those strings change.
     sqlite3_clear_bindings(statement);
-    return succeeded;
+    return failure;
 }
 
 void StoreDatabase::rollBack() {
     // Some failures (a full disk, an I/O error) have already rolled the transaction back.
     if (sqlite3_get_autocommit(connection_.get()) == 0) {
-        static_cast<void>(run(rollback_.get(), "sqlite3_step(ROLLBACK)"));
+        if (auto failure = run(rollback_.get(), "sqlite3_step(ROLLBACK)")) {
+            Log::error("SQLite call " + *failure);
+        }
     }
 }
 

@@ -28,11 +28,22 @@ struct StoreChange {
     const StoreValue* value = nullptr;
 };
 
+/// What a store file's problem allows: only a file that is plainly not a sound store of this
+/// game may be moved aside; anything that may pass (a lock, a full disk, an I/O error) or that a
+/// newer version wrote leaves the file as it is.
+enum class StoreFileFault {
+    /// Not a database, corrupt, or a schema this game cannot read and did not write.
+    Unusable,
+    /// The file may be sound but cannot be used now (locked, full disk, I/O error, read-only).
+    Unavailable,
+    /// A store of this game written by a newer version.
+    Newer,
+};
+
 /// Why a store file could not be used.
 struct StoreFileProblem {
     std::string reason;
-    /// Another process holds the file: it is not to be moved aside.
-    bool fileInUse = false;
+    StoreFileFault fault = StoreFileFault::Unavailable;
 };
 
 class StoreDatabase;
@@ -56,8 +67,9 @@ public:
     [[nodiscard]] static std::filesystem::path moveAside(const std::filesystem::path& file,
                                                          std::error_code& error);
 
-    /// Writes `changes` in one transaction; on failure logs the failing call and writes nothing.
-    [[nodiscard]] bool write(std::span<const StoreChange> changes);
+    /// Writes `changes` in one transaction. On failure writes nothing and returns the failing
+    /// call with SQLite's reason; the caller decides whether that is worth a log line.
+    [[nodiscard]] std::optional<std::string> write(std::span<const StoreChange> changes);
 
     /// Copies the write-ahead log into the main file and truncates the log.
     [[nodiscard]] bool checkpoint();
@@ -78,8 +90,8 @@ private:
     [[nodiscard]] std::optional<StoreFileProblem> execute(const char* sql);
     [[nodiscard]] StoreFileProblem sqliteProblem(int resultCode, std::string_view call) const;
 
-    [[nodiscard]] bool writeChange(const StoreChange& change);
-    [[nodiscard]] bool run(sqlite3_stmt* statement, std::string_view call);
+    [[nodiscard]] std::optional<std::string> writeChange(const StoreChange& change);
+    [[nodiscard]] std::optional<std::string> run(sqlite3_stmt* statement, std::string_view call);
     void rollBack();
 
     SqliteConnection connection_;

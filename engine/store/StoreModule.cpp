@@ -4,11 +4,17 @@ namespace engine {
 
 void StoreModule::frameEnd(Engine& /*engine*/) {
     store_->commit();
+    if (checkpointDue_) {
+        checkpointDue_ = false;
+        store_->checkpoint();
+    }
 }
 
+// The switch happens inside the frame, before other modules' end-of-frame writes, so committing
+// here would split the frame in two transactions; the frame's own commit is followed by the
+// checkpoint instead.
 void StoreModule::sceneLoaded(Engine& /*engine*/) {
-    store_->commit();
-    store_->checkpoint();
+    checkpointDue_ = true;
 }
 
 void StoreModule::appPaused(Engine& /*engine*/, bool paused) {

@@ -7,8 +7,9 @@
 
 namespace engine {
 
-/// Puts the store in the frame: the keys changed in a frame are committed at its end, and the
-/// write-ahead log is checkpointed off the frame path (pause, quit and scene loads).
+/// Puts the store in the frame: the keys changed in a frame, scene switches included, are committed
+/// in one transaction at its end, and the write-ahead log is checkpointed off the frame path
+/// (pause, quit, and after the commit of a frame that loaded a scene).
 class StoreModule : public EngineModule {
 public:
     explicit StoreModule(std::unique_ptr<Store> store) : store_(std::move(store)) {}
@@ -22,6 +23,7 @@ public:
 
 private:
     std::unique_ptr<Store> store_;
+    bool checkpointDue_ = false;
 };
 
 }  // namespace engine

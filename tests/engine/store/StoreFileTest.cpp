@@ -178,18 +178,13 @@ TEST_F(StoreFileTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
              fs::resize_file(f, fs::file_size(f) / 2);
          },
          false},
+        // Moved aside as it was: not even switched to a write-ahead log first.
         {"database of another program",
          [](const fs::path& f) {
              RawDatabase other(f);
              other.execute("CREATE TABLE scores(name TEXT, points INTEGER)");
          },
-         false},
-        {"directory in its place",
-         [](const fs::path& f) {
-             fs::create_directories(f);
-             writeFile(f / "inside.txt", "kept");
-         },
-         false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,9 +212,6 @@ TEST_F(StoreFileTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         }
         if (!originalWal.empty()) {
             EXPECT_EQ(readFile(moved[0].native() + "-wal"), originalWal);
-        }
-        if (c.name == std::string("directory in its place")) {
-            EXPECT_EQ(readFile(moved[0] / "inside.txt"), "kept");
         }
 
         log.clear();
@@ -269,7 +261,8 @@ TEST_F(StoreFileTest, FileHeldByAnotherConnectionIsLeftInPlace) {
     LogCapture log;
     auto store = Store::open(file);
     EXPECT_FALSE(store->persistent());
-    EXPECT_TRUE(log.containsPart("is in use"));
+    EXPECT_TRUE(log.containsPart("cannot be used now ("));
+    EXPECT_TRUE(log.containsPart("database is locked"));
     EXPECT_TRUE(movedAside(file.parent_path()).empty());
 }
 
