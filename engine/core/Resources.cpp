@@ -13,6 +13,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kAssetsVariable = "RUSHLINE_ASSETS";
+/// Where an installed game keeps its data, relative to the folder of its executable.
+constexpr const char* kInstalledAssets = RUSHLINE_INSTALLED_ASSETS;
 
 struct RootState {
     bool searched = false;
@@ -135,6 +137,9 @@ void Resources::resetRoot() {
 std::optional<std::filesystem::path> Resources::findAssetsFolder(
     const std::filesystem::path& executableFolder) {
     const auto start = executableFolder.lexically_normal();
+    if (const auto installed = (start / kInstalledAssets).lexically_normal(); isFolder(installed)) {
+        return installed;
+    }
     for (auto dir = start;; dir = dir.parent_path()) {
         const auto candidate = dir / "assets";
         if (!liesIn(start, candidate) && isFolder(candidate)) {

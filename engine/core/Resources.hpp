@@ -11,7 +11,8 @@ namespace engine {
 
 /// The game's data files under one assets folder. A resource path such as
 /// "KV_Assets/KV_PlayerCars" names `<assets>/KV_Assets/KV_PlayerCars.json`. The folder comes from
-/// `RUSHLINE_ASSETS`, else from the nearest `assets` folder above the executable; tests set it.
+/// `RUSHLINE_ASSETS`, else from the installed data folder (`../share/rushline` beside `bin`), else
+/// from the nearest `assets` folder above the executable (a build tree); tests set it.
 class Resources {
 public:
     /// The assets folder in use, found on first use and kept; nullopt when there is none.
@@ -21,7 +22,8 @@ public:
     /// Forgets the folder in use, so the next use looks for it again.
     static void resetRoot();
 
-    /// The nearest `<dir>/assets` folder for `dir` = `executableFolder` and each folder above it.
+    /// The installed data folder of an executable in `executableFolder` when it exists, else the
+    /// nearest `<dir>/assets` folder for `dir` = `executableFolder` and each folder above it.
     /// A candidate that holds the executable is a build folder that happens to be named "assets"
     /// (build/tests/template/assets), not the game's data, so it is passed over.
     [[nodiscard]] static std::optional<std::filesystem::path> findAssetsFolder(

@@ -51,7 +51,12 @@ TEST_F(ResourcesTest, AssetsFolderIsFoundAboveTheExecutable) {
     makeFolder("repo/build/default/apps/rushline");
     makeFolder("repo/build/default/tests/template/assets");
     makeFolder("elsewhere/bin");
+    makeFolder("opt/game/bin");
+    makeFolder("opt/game/share/rushline/KV_Assets");
+    makeFolder("opt/game/assets");
     const Case cases[] = {
+        {"installed game, its data before a folder named assets above it", "opt/game/bin",
+         "opt/game/share/rushline"},
         {"game in a build tree", "repo/build/default/apps/rushline", "repo/assets"},
         {"test in a folder named assets", "repo/build/default/tests/template/assets",
          "repo/assets"},
