@@ -141,6 +141,13 @@ void KV_GamePlayHandler::onDisable() {
     engine().sceneLoaded.unsubscribe(sceneLoadedSubscription_);
 }
 
+// The banner belongs to the race: left up, it would lie over the menu's bottom row.
+void KV_GamePlayHandler::onDestroy() {
+    if (auto* ads = engine().findModule<platform::ads::AdService>()) {
+        ads->hideBanner();
+    }
+}
+
 void KV_GamePlayHandler::start() {
     if (gameplayCanvas.alive()) {
         gameplayCanvas->setActive(true);

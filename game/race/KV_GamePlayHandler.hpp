@@ -58,6 +58,7 @@ protected:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
     void start() override;
     void update() override;
 

@@ -28,6 +28,8 @@ constexpr int kComboShownFrom = 2;
 constexpr float kStretchShownAfter = 0.1f;
 // The lead is drawn as metres to the pursuer: a full lead of 100 is 500 m.
 constexpr float kMetresPerLead = 5.0f;
+// The pursuer's whole climb stays above the bottom banner: lane pixels per point of lead.
+constexpr float kPursuerPixelsPerLead = 2.0f;
 
 /// `value` with `decimals` decimals ("F0", "F1", "F2").
 [[nodiscard]] std::string fixed(double value, int decimals) {
@@ -157,7 +159,8 @@ void RaceDashboardDisplay::refreshEscape(const KV_PlayerHandler& run) const {
         siren->setVolume(sirenVolume(run.bombHealth));
     }
     if (engine::RectTransform* rect = rectOf(polis)) {
-        rect->setAnchoredPosition({rect->anchoredPosition().x, -kMetresPerLead * run.bombHealth});
+        rect->setAnchoredPosition(
+            {rect->anchoredPosition().x, -kPursuerPixelsPerLead * run.bombHealth});
     }
 }
 

@@ -3,7 +3,6 @@
 #include "engine/core/Engine.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/boot/ImageFillControllernew.hpp"
-#include "game/boot/InitController.hpp"
 #include "game/boot/LoadMenuScript.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/boot/objeSil.hpp"
@@ -42,7 +41,8 @@ void buildBootScene(engine::Engine& engine) {
     buildLoadingBar(engine);
     auto& boot = engine.createEntity("Boot");
     boot.addComponent<LoadMenuScript>();
-    boot.addComponent<InitController>();
+    // No interstitial here: it would hide the title and the bar, and refuse the app-open advert
+    // that the bar asks for when it fills.
     boot.addComponent<QuitOnEscapeOrBack>();
     // Caps the frame rate, then hides itself: the boot screen is not the main menu.
     engine.createEntity("FrameRate", &boot).addComponent<objeSil>();

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioLibrary.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
@@ -14,6 +15,8 @@
 #include "game/race/KV_OptionsHandler.hpp"
 #include "game/race/RaceDashboardDisplay.hpp"
 #include "game/rewards/QM_ExpSystem.hpp"
+#include "game/rewards/adverts/QM_ReklamDestekGame.hpp"
+#include "game/scenes/MenuKit.hpp"
 #include "game/scenes/UiBuilder.hpp"
 #include "template/animations/KV_ButtonSlideAnimation.hpp"
 #include "template/animations/KV_CountAnimation.hpp"
@@ -83,11 +86,13 @@ void buildEscapeDisplay(engine::Engine& engine, engine::Entity& gameplay,
     display.bombSlider = &slider(engine, "EscapeLead", badge.entity(),
                                  {{0.5f, 0.0f}, {0.5f, 0.0f}, {400, 20}, {0, -25}});
     display.bombSlider->setValue(1.0f);
-    // The pursuer rises from below the screen towards the car as the lead shrinks.
+    // The pursuer rises from just above the bottom banner towards the car as the lead shrinks;
+    // the lane's origin is where it catches the car.
     auto& lane = ui::element(engine, "PursuerLane", gameplay,
-                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {0, 200}});
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {0, 360}});
     engine::Image& pursuer = ui::panel(
-        engine, "Pursuer", lane, {{0.5f, 0.5f}, {0.5f, 0.5f}, {140, 100}, {0, -500}}, kPursuer);
+        engine, "Pursuer", lane, {{0.5f, 0.5f}, {0.5f, 0.5f}, {140, 100}, {0, -200}}, kPursuer);
+    ui::label(engine, "Text", pursuer.entity(), ui::kFill, "POLICE", 26);
     auto& siren = pursuer.entity().addComponent<engine::AudioSource>();
     if (const auto* library = engine.findModule<engine::AudioLibrary>()) {
         siren.setClip(library->find(racing::KV_VantorroProperties::Instance().sirenAudioClip));
@@ -216,7 +221,8 @@ void buildExperience(engine::Engine& engine, engine::Entity& content, QM_ExpSyst
         engine, "Points", line, {{1.0f, 0.5f}, {1.0f, 0.5f}, {240, 36}, {-120, 0}}, "EXP 0", 24);
 }
 
-void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Entity& gameplay) {
+void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Entity& gameplay,
+                     KV_GamePlayHandler& controller) {
     auto& backdrop = ui::panel(engine, "PauseBackdrop", gameplay, ui::kFill, kShade).entity();
     backdrop.setActive(false);
     auto& buttons = ui::element(engine, "PauseButtons", gameplay, ui::kFill);
@@ -234,19 +240,54 @@ void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Ent
     };
     ui::label(engine, "Title", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 90}, {0, 230}}, "PAUSED",
               64);
-    ui::button(engine, "Resume", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, 110}},
-               "RESUME", forward(&KV_OptionsHandler::ResumeGame));
-    ui::button(engine, "Restart", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, 20}},
-               "RESTART", forward(&KV_OptionsHandler::RestartGame));
-    ui::button(engine, "MainMenu", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, -70}},
-               "MAIN MENU", forward(&KV_OptionsHandler::MainMenu));
-    ui::button(engine, "Camera", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, -160}},
-               "CAMERA", forward(&KV_OptionsHandler::ChangeCamera));
-    ui::button(engine, "OptionsButton", buttons, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, -250}},
-               "OPTIONS",
+    // Two columns, so the lowest button stays well above the race's bottom banner.
+    auto at = [](float x, float y) { return Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {x, y}}; };
+    ui::button(engine, "Resume", buttons, at(-200, 110), "RESUME",
+               forward(&KV_OptionsHandler::ResumeGame));
+    ui::button(engine, "Restart", buttons, at(-200, 20), "RESTART",
+               forward(&KV_OptionsHandler::RestartGame));
+    ui::button(engine, "MainMenu", buttons, at(-200, -70), "MAIN MENU",
+               forward(&KV_OptionsHandler::MainMenu));
+    ui::button(engine, "Home", buttons, at(-200, -160), "HOME",
+               forward(&KV_OptionsHandler::_MainMenuFormPause));
+    ui::button(engine, "Camera", buttons, at(200, 110), "CAMERA",
+               forward(&KV_OptionsHandler::ChangeCamera));
+    ui::button(engine, "OptionsButton", buttons, at(200, 20), "OPTIONS",
                ui::whileAlive(handler, [](KV_OptionsHandler& h) { h.OptionsMenu(true); }));
-    ui::button(engine, "Back", options, {{0.5f, 0.5f}, {0.5f, 0.5f}, {360, 70}, {0, -250}}, "BACK",
+    ui::button(engine, "ShowAd", buttons, at(200, -70), "WATCH AN AD",
+               ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.ShowAd(); }));
+    ui::button(engine, "Back", options, at(0, -160), "BACK",
                ui::whileAlive(handler, [](KV_OptionsHandler& h) { h.OptionsMenu(false); }));
+}
+
+/// The bottom row: the two advert rewards, then the ways out; the row sits above the banner.
+QM_ReklamDestekGame& buildResultButtons(engine::Engine& engine, engine::Entity& content,
+                                        KV_GamePlayHandler& controller) {
+    auto& rewards = content.addComponent<QM_ReklamDestekGame>();
+    rewards.player = &controller.entity();
+    auto at = [](float x) { return Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {290, 70}, {x, 140}}; };
+    auto& coins =
+        ui::button(engine, "Get500Coins", content, at(-465), "+500 COINS (AD)",
+                   ui::whileAlive(rewards, [](QM_ReklamDestekGame& r) { r.Get500Coins(); }));
+    auto& doubled = ui::button(
+        engine, "DoubleWinnings", content, at(-155), "DOUBLE WINNINGS (AD)",
+        ui::whileAlive(rewards, [](QM_ReklamDestekGame& r) { r.WatchForDoubleWinnings(); }));
+    rewards.x2bttn = &doubled.entity();
+    rewards.advertControls = {&coins.entity(), &doubled.entity()};
+    for (engine::Button* button : {&coins, &doubled}) {
+        button->entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(22);
+    }
+    auto& mainMenu =
+        ui::button(engine, "MainMenu", content, at(155), "MAIN MENU",
+                   ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.MainMenu(); }));
+    auto& restart =
+        ui::button(engine, "Restart", content, at(465), "RESTART",
+                   ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.RestartGame(); }));
+    for (engine::Button* button : {&mainMenu, &restart}) {
+        button->addListener(
+            ui::whileAlive(rewards, [](QM_ReklamDestekGame& r) { r.FinalInterstitial(); }));
+    }
+    return rewards;
 }
 
 void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
@@ -262,14 +303,11 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
     controller.gameovertext =
         &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 90}, {0, -70}},
                    "RACE OVER", 72);
-    ui::button(engine, "MainMenu", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {-180, 140}},
-               "MAIN MENU",
-               ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.MainMenu(); }));
-    ui::button(engine, "Restart", content, {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 70}, {180, 140}},
-               "RESTART",
-               ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.RestartGame(); }));
+    auto& rewards = buildResultButtons(engine, content, controller);
     buildResultRows(engine, content, results);
     buildExperience(engine, content, experience);
+    // Built last, so the confirmation lies above the rows.
+    rewards.OkPanel = &menu::popup(engine, content, "DoubledOk", "WINNINGS DOUBLED");
 }
 
 }  // namespace
@@ -288,7 +326,7 @@ RaceUi buildRaceUi(engine::Engine& engine, KV_GamePlayHandler& controller) {
         ui::element(engine, "Scores", gameplay, {{0.5f, 0.5f}, {0.5f, 0.5f}, {700, 160}, {0, 40}});
     RaceUi built;
     built.scores = &scores.addComponent<racing::KV_DynamicScoreDisplayer>();
-    buildPausePanel(engine, canvas, gameplay);
+    buildPausePanel(engine, canvas, gameplay, controller);
     buildGameOverPanel(engine, canvas, controller);
     return built;
 }

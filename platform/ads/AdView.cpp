@@ -62,14 +62,24 @@ engine::Entity& element(engine::Engine& engine, const char* name, engine::Entity
     return entity;
 }
 
-engine::Text& label(engine::Engine& engine, const char* name, engine::Entity& parent,
-                    const std::string& text, glm::vec2 position, int fontSize) {
-    auto& entity = element(engine, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {800.0f, 80.0f});
-    entity.getComponent<engine::RectTransform>()->setAnchoredPosition(position);
+engine::Text& showText(engine::Entity& entity, const std::string& text, int fontSize) {
     auto& shown = entity.addComponent<engine::Text>(text);
     shown.setFontSize(fontSize);
     shown.setAlignment(engine::TextAlignment::MiddleCenter);
     return shown;
+}
+
+engine::Text& label(engine::Engine& engine, const char* name, engine::Entity& parent,
+                    const std::string& text, glm::vec2 position, int fontSize) {
+    auto& entity = element(engine, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {800.0f, 80.0f});
+    entity.getComponent<engine::RectTransform>()->setAnchoredPosition(position);
+    return showText(entity, text, fontSize);
+}
+
+/// A caption that fills its parent, so it never reaches past its banner or button.
+engine::Text& caption(engine::Engine& engine, engine::Entity& parent, const std::string& text,
+                      int fontSize) {
+    return showText(element(engine, "Text", parent, {0, 0}, {1, 1}, {0, 0}), text, fontSize);
 }
 
 void place(engine::Entity& entity, AdPosition position, glm::vec2 size) {
@@ -91,7 +101,7 @@ void AdView::build(engine::Engine& engine, AdService& service) {
 
     auto& banner = element(engine, "Banner", canvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {640, 100});
     banner.addComponent<engine::Image>().setColor(kHouseAdvert);
-    label(engine, "Text", banner, "Rushline: drive the endless highway", {0, 0}, 28);
+    caption(engine, banner, "Rushline: drive the endless highway", 28);
     banner_ = &banner;
 
     auto& loading = element(engine, "Loading", canvas, {0, 0}, {1, 1}, {0, 0});
@@ -108,7 +118,7 @@ void AdView::build(engine::Engine& engine, AdService& service) {
     auto& rectangle =
         element(engine, "Rectangle", canvas, {1, 1}, {1, 1}, sizeOf(BannerSize::MediumRectangle));
     rectangle.addComponent<engine::Image>().setColor(kHouseAdvert);
-    label(engine, "Text", rectangle, "Rushline garage: new rims", {0, 0}, 24);
+    caption(engine, rectangle, "Rushline garage: new rims", 24);
     rectangle_ = &rectangle;
 
     auto& full = element(engine, "FullScreen", canvas, {0, 0}, {1, 1}, {0, 0});
@@ -118,7 +128,7 @@ void AdView::build(engine::Engine& engine, AdService& service) {
     auto& close = element(engine, "Close", full, {1, 1}, {1, 1}, {160, 70});
     close.addComponent<engine::Image>().setColor(kHouseAdvert);
     close.addComponent<engine::Button>().addListener([&service] { service.closeFullScreen(); });
-    label(engine, "Text", close, "Close", {0, 0}, 28);
+    caption(engine, close, "Close", 28);
     fullScreen_ = &full;
 }
 

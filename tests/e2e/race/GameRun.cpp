@@ -36,7 +36,8 @@ GameRun playScript(const fs::path& folder, const std::string& script, const std:
         if (line.starts_with("{")) {
             run.prefs = nlohmann::json::parse(line, nullptr, false);
         } else if (line.starts_with("[{")) {
-            for (const auto& entry : nlohmann::json::parse(line, nullptr, false)) {
+            run.ui = nlohmann::json::parse(line, nullptr, false);
+            for (const auto& entry : run.ui) {
                 if (entry.contains("text")) {
                     run.texts[entry.value("path", "")] = entry.value("text", "");
                 }

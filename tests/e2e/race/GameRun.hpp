@@ -15,6 +15,8 @@ struct GameRun {
     nlohmann::json prefs;
     /// Path -> text of every active UI element (--dump-ui), if the run printed them.
     std::map<std::string, std::string> texts;
+    /// The whole --dump-ui array, if the run printed it.
+    nlohmann::json ui;
 };
 
 /// A fresh folder for one test's files, unique to this process.

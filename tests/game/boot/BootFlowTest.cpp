@@ -76,9 +76,14 @@ TEST_F(BootFlowTest, SlowBarOutlivesTheBootSceneAndASecondBarDestroysItself) {
     EXPECT_EQ(log.count("SHOW OPEN"), 1);
 }
 
-TEST_F(BootFlowTest, BootAsksForAnInterstitialWhenItShows) {
+TEST_F(BootFlowTest, NothingCoversTheBootScreenUntilTheAppOpenAdvertAtTheBarsEnd) {
     engine.loadFirstScene(game::kBootScene);
-    EXPECT_EQ(ads->fullScreen(), FullScreenKind::Interstitial);
+    frames(1);
+    EXPECT_EQ(ads->fullScreen(), FullScreenKind::None);
+    seconds(1.9);
+    EXPECT_EQ(ads->fullScreen(), FullScreenKind::None) << "the title and the bar show";
+    seconds(0.2);
+    EXPECT_EQ(ads->fullScreen(), FullScreenKind::AppOpen) << "the bar has filled";
 }
 
 TEST_F(BootFlowTest, InterstitialOnShowAsksEachTimeItsObjectBecomesActive) {

@@ -134,7 +134,7 @@ TEST_F(RaceHudTest, EscapeLeadDrivesTheSliderSirenAndPursuer) {
         EXPECT_FLOAT_EQ(hud->bombSlider->value(), c.lead / 100.0f) << "lead " << c.lead;
         const glm::vec2 pursuer =
             hud->polis->entity().getComponent<engine::RectTransform>()->anchoredPosition();
-        EXPECT_EQ(pursuer, glm::vec2(30.0f, -5.0f * c.lead)) << "lead " << c.lead;
+        EXPECT_EQ(pursuer, glm::vec2(30.0f, -2.0f * c.lead)) << "lead " << c.lead;
     }
     EXPECT_FLOAT_EQ(game::RaceDashboardDisplay::sirenVolume(27.5f), 0.25f);
 }
