@@ -34,6 +34,8 @@ void RelayRoom::removePlayer(std::int32_t actor) {
     std::erase_if(players_, [actor](const RoomPlayer& p) { return p.actor == actor; });
     std::erase_if(buffered_, [actor](const BufferedEvent& e) { return e.sender == actor; });
     std::erase_if(views_, [actor](const auto& entry) { return entry.second.owner == actor; });
+    std::erase_if(instanceViews_,
+                  [actor](const auto& entry) { return viewOwnerActor(entry.first) == actor; });
     if (masterActor_ == actor) {
         masterActor_ = players_.empty() ? 0 : players_.front().actor;
     }
@@ -45,8 +47,25 @@ RoomPlayer* RelayRoom::player(std::int32_t actor) {
     return it == players_.end() ? nullptr : &*it;
 }
 
-void RelayRoom::buffer(std::int32_t sender, platform::netplay::Bytes packet) {
-    buffered_.push_back({sender, std::move(packet)});
+void RelayRoom::buffer(std::int32_t sender, std::int32_t viewId, platform::netplay::Bytes packet) {
+    buffered_.push_back({sender, viewId, std::move(packet)});
+}
+
+void RelayRoom::keepInstance(const std::vector<std::int32_t>& viewIds) {
+    instanceViews_.insert_or_assign(viewIds.front(), viewIds);
+}
+
+void RelayRoom::removeInstance(std::int32_t firstViewId) {
+    const auto it = instanceViews_.find(firstViewId);
+    const std::vector<std::int32_t> ids =
+        it == instanceViews_.end() ? std::vector<std::int32_t>{firstViewId} : it->second;
+    if (it != instanceViews_.end()) {
+        instanceViews_.erase(it);
+    }
+    for (const std::int32_t id : ids) {
+        views_.erase(id);
+        std::erase_if(buffered_, [id](const BufferedEvent& e) { return e.viewId == id; });
+    }
 }
 
 bool RelayRoom::addView(std::int32_t viewId, std::int32_t owner) {

@@ -18,9 +18,11 @@ struct RoomPlayer {
     platform::netplay::PropertyTable properties;
 };
 
-/// An encoded event kept for players who join later, in arrival order.
+/// An encoded event kept for players who join later, in arrival order; `viewId` is the view a
+/// call targets or an instance's first view.
 struct BufferedEvent {
     std::int32_t sender = 0;
+    std::int32_t viewId = 0;
     platform::netplay::Bytes packet;
 };
 
@@ -75,7 +77,11 @@ public:
     [[nodiscard]] std::int32_t masterActor() const { return masterActor_; }
 
     /// Keeps an encoded event for players who join later.
-    void buffer(std::int32_t sender, platform::netplay::Bytes packet);
+    void buffer(std::int32_t sender, std::int32_t viewId, platform::netplay::Bytes packet);
+    /// Remembers which views one instance holds, its first view naming it.
+    void keepInstance(const std::vector<std::int32_t>& viewIds);
+    /// Forgets an instance named by its first view: its views and every buffered event on them.
+    void removeInstance(std::int32_t firstViewId);
     /// The kept events in arrival order.
     [[nodiscard]] const std::vector<BufferedEvent>& buffered() const { return buffered_; }
 
@@ -90,6 +96,7 @@ private:
     std::vector<RoomPlayer> players_;
     std::vector<BufferedEvent> buffered_;
     std::map<std::int32_t, RoomView> views_;
+    std::map<std::int32_t, std::vector<std::int32_t>> instanceViews_;
     std::int32_t nextActor_ = 1;
     std::int32_t masterActor_ = 0;
 };

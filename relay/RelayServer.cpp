@@ -187,6 +187,7 @@ void RelayServer::onConnect(ENetPeer* enet) {
                         {},
                         {},
                         0,
+                        {},
                         TokenBucket(settings_.messagesPerSecond, settings_.messageBurst, now),
                         TokenBucket(settings_.bytesPerSecond, settings_.byteBurst, now)});
     counters_.peers = peers_.size();
@@ -267,11 +268,14 @@ void RelayServer::handle(Peer& peer, const net::JoinRandomRoom& m) {
             candidates.push_back(&room);
         }
     }
+    if (!mergeProperties(peer, m.playerProperties)) {
+        return;
+    }
     if (candidates.empty()) {
         return send(peer, net::JoinRandomFailed{"no open room"});
     }
     std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
-    join(peer, *candidates[pick(random_)], m.playerProperties, false);
+    join(peer, *candidates[pick(random_)], false);
 }
 
 void RelayServer::handle(Peer& peer, const net::CreateRoom& m) {
@@ -284,6 +288,9 @@ void RelayServer::handle(Peer& peer, const net::CreateRoom& m) {
     if (rooms_.size() >= settings_.maxRooms) {
         return send(peer, net::CreateRoomFailed{"room limit reached"});
     }
+    if (!mergeProperties(peer, m.playerProperties)) {
+        return;
+    }
     RoomOptions options{
         m.roomName,  peer.appId, peer.gameVersion, std::min(m.maxPlayers, settings_.seatsPerRoom),
         m.isVisible, m.isOpen,   m.properties};
@@ -292,7 +299,7 @@ void RelayServer::handle(Peer& peer, const net::CreateRoom& m) {
     engine::Log::info("relay: room " + m.roomName + " created (" + peer.appId + " " +
                       peer.gameVersion + ", " + std::to_string(room.options().maxPlayers) +
                       " seats)");
-    join(peer, room, m.playerProperties, true);
+    join(peer, room, true);
 }
 
 void RelayServer::handle(Peer& peer, const net::LeaveRoom&) {
@@ -306,24 +313,29 @@ void RelayServer::handle(Peer& peer, const net::LeaveRoom&) {
 
 void RelayServer::handle(Peer& peer, const net::SetPlayerProperties& m) {
     RelayRoom* room = roomOf(peer);
-    if (room == nullptr) {
-        ++counters_.drops;
-        return;
-    }
-    if (m.actor != peer.actor) {
+    if (room != nullptr && m.actor != peer.actor) {
         return kick(peer, "set properties of actor " + std::to_string(m.actor));
     }
-    auto merged = room->player(peer.actor)->properties;
-    for (const auto& [key, value] : m.properties) {
+    if (!mergeProperties(peer, m.properties) || room == nullptr) {
+        return;
+    }
+    room->player(peer.actor)->properties = peer.properties;
+    const auto bytes = net::encode(net::PlayerPropertiesChanged{peer.actor, m.properties});
+    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+}
+
+bool RelayServer::mergeProperties(Peer& peer, const net::PropertyTable& changes) {
+    auto merged = peer.properties;
+    for (const auto& [key, value] : changes) {
         merged.insert_or_assign(key, value);
     }
     if (merged.size() > net::kPlayerPropertyLimits.maxEntries ||
         net::propertyBytes(merged) > net::kMaxPlayerPropertiesMessageBytes) {
-        return kick(peer, "player properties above the limit");
+        kick(peer, "player properties above the limit");
+        return false;
     }
-    room->player(peer.actor)->properties = std::move(merged);
-    const auto bytes = net::encode(net::PlayerPropertiesChanged{peer.actor, m.properties});
-    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+    peer.properties = std::move(merged);
+    return true;
 }
 
 void RelayServer::handle(Peer& peer, const net::RemoteCall& m) {
@@ -336,7 +348,7 @@ void RelayServer::handle(Peer& peer, const net::RemoteCall& m) {
     // A call to All reaches the sender from its own client, so the relay sends to the others.
     sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
     if (m.buffered) {
-        room->buffer(peer.actor, std::move(bytes));
+        room->buffer(peer.actor, m.viewId, std::move(bytes));
     }
 }
 
@@ -358,7 +370,7 @@ void RelayServer::handle(Peer& peer, const net::StreamUpdate& m) {
 
 void RelayServer::handle(Peer& peer, const net::Instantiate& m) {
     RelayRoom* room = roomOf(peer);
-    if (room == nullptr) {
+    if (room == nullptr || m.viewIds.empty()) {
         ++counters_.drops;
         return;
     }
@@ -378,19 +390,36 @@ void RelayServer::handle(Peer& peer, const net::Instantiate& m) {
     auto bytes = net::encode(
         net::InstantiateEvent{peer.actor, m.prefab, m.viewIds, m.position, m.rotation, m.data});
     sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
-    room->buffer(peer.actor, std::move(bytes));
+    room->buffer(peer.actor, m.viewIds.front(), std::move(bytes));
+    room->keepInstance(m.viewIds);
+}
+
+void RelayServer::handle(Peer& peer, const net::Destroy& m) {
+    RelayRoom* room = roomOf(peer);
+    RoomView* view = room == nullptr ? nullptr : room->view(m.viewId);
+    if (view == nullptr || net::viewOwnerActor(m.viewId) == 0) {
+        ++counters_.drops;
+        return;
+    }
+    if (view->owner != peer.actor) {
+        return kick(peer, "destroyed view " + std::to_string(m.viewId) + " of actor " +
+                              std::to_string(view->owner));
+    }
+    room->removeInstance(m.viewId);
+    sendBytes(peersOf(*room, peer.actor), net::encode(net::DestroyEvent{peer.actor, m.viewId}),
+              net::kReliableChannel);
 }
 
 void RelayServer::handle(Peer& peer, const auto& relayMessage) {
     kick(peer, "sent " + std::string(std::decay_t<decltype(relayMessage)>::kName));
 }
 
-void RelayServer::join(Peer& peer, RelayRoom& room, net::PropertyTable properties, bool created) {
+void RelayServer::join(Peer& peer, RelayRoom& room, bool created) {
     RoomPlayer* seat = room.addPlayer(peer.connection, peer.nickName);
     if (seat == nullptr) {
         return send(peer, net::JoinRandomFailed{"room is full"});
     }
-    seat->properties = std::move(properties);
+    seat->properties = peer.properties;
     peer.room = room.options().name;
     peer.actor = seat->actor;
     const net::PlayerRecord record{seat->actor, seat->nickName, seat->properties};

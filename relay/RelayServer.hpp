@@ -73,6 +73,8 @@ private:
         std::string nickName;
         std::string room;
         std::int32_t actor = 0;
+        /// What the player published, kept across rooms so that a join carries none of it.
+        platform::netplay::PropertyTable properties;
         TokenBucket messages;
         TokenBucket bytes;
     };
@@ -94,10 +96,14 @@ private:
     void handle(Peer& peer, const platform::netplay::RemoteCall& m);
     void handle(Peer& peer, const platform::netplay::StreamUpdate& m);
     void handle(Peer& peer, const platform::netplay::Instantiate& m);
+    void handle(Peer& peer, const platform::netplay::Destroy& m);
     void handle(Peer& peer, const auto& relayMessage);
 
-    void join(Peer& peer, RelayRoom& room, platform::netplay::PropertyTable properties,
-              bool created);
+    /// Seats the peer with the properties it has published.
+    void join(Peer& peer, RelayRoom& room, bool created);
+    /// Merges `changes` into the peer's kept properties; false, after kicking it, when the
+    /// result breaks the limits.
+    [[nodiscard]] bool mergeProperties(Peer& peer, const platform::netplay::PropertyTable& changes);
     void leave(Peer& peer);
     void kick(Peer& peer, const std::string& reason);
     void checkJump(const Peer& peer, RoomView& view, std::int32_t viewId,

@@ -4,7 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/netplay/protocol/Schema.hpp"
+
 namespace relay {
+
+inline constexpr double kDefaultByteBurst = 1024.0 * 1024.0;
+// A player who publishes the largest avatar the client allows must not be disconnected for it.
+static_assert(kDefaultByteBurst >=
+              2.0 * static_cast<double>(platform::netplay::kMaxPlayerPropertiesMessageBytes));
 
 /// How the relay listens and the limits it holds every peer to. Message sizes come from the wire
 /// schema; these are the deployment's counts and rates.
@@ -18,8 +25,8 @@ struct RelaySettings {
     double messagesPerSecond = 100.0;
     double messageBurst = 200.0;
     double bytesPerSecond = 128.0 * 1024.0;
-    /// Room for an avatar published twice (once on join, once at the race start) in one go.
-    double byteBurst = 1024.0 * 1024.0;
+    /// Room for a few avatar changes in a row.
+    double byteBurst = kDefaultByteBurst;
     /// Position jumps faster than this, in metres per second, are counted and flagged.
     float maxCarSpeed = 150.0F;
     double statsIntervalSeconds = 10.0;

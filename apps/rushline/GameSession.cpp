@@ -18,6 +18,7 @@
 #include "engine/store/Store.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
+#include "game/online/NetworkSession.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/race/RaceAutopilot.hpp"
@@ -59,16 +60,17 @@ void GameSession::addModules() {
     input_ = modules.input;
     audio_ = modules.audio;
     store_ = modules.store;
-    keepRelaySetting();
+    addNetworkSession();
 }
 
-void GameSession::keepRelaySetting() {
+void GameSession::addNetworkSession() {
     // The duel client reads its relay from the store; the command line only changes that entry.
     auto& space = store_->space(platform::netplay::kSettingsSpace);
     auto settings = platform::netplay::ConnectionSettings::load(space);
     if (settings.setRelay(options_.relay)) {
         settings.save(space);
     }
+    engine_.addModule(std::make_unique<game::NetworkSession>(engine_, settings));
 }
 
 engine::AutomationHooks GameSession::automationHooks() {

@@ -29,7 +29,8 @@ private:
     class Frontend;
 
     void addModules();
-    void keepRelaySetting();
+    /// The duel client, on the relay of the store or the command line.
+    void addNetworkSession();
     [[nodiscard]] engine::AutomationHooks automationHooks();
     [[nodiscard]] int runHeadless(engine::ScriptRunner* script);
     void printDumps();

@@ -101,6 +101,9 @@ public:
     /// Loads in the background over `frames` frames, then switches.
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex, int frames = kBackgroundLoadFrames);
     [[nodiscard]] int activeSceneIndex() const { return activeSceneIndex_; }
+    /// A scene switch is asked for or a background load is under way, so the active scene is
+    /// about to go.
+    [[nodiscard]] bool sceneLoadPending() const { return pendingScene_ >= 0 || backgroundLoad_; }
     [[nodiscard]] const std::string& activeSceneName() const { return activeSceneName_; }
     /// Raised after a scene was built, with its build index and name.
     Event<int, const std::string&> sceneLoaded;

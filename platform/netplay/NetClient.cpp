@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "engine/core/Log.hpp"
@@ -27,7 +28,11 @@ void NetClient::HostDeleter::operator()(ENetHost* host) const {
     enet_host_destroy(host);
 }
 
-NetClient::NetClient(ConnectionSettings settings) : settings_(std::move(settings)) {}
+NetClient::NetClient(ConnectionSettings settings)
+    : settings_(std::move(settings)), now_([] {
+          return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      }) {}
 
 NetClient::~NetClient() {
     if (peer_ != nullptr) {
@@ -87,6 +92,7 @@ bool NetClient::connect(std::string_view gameVersion) {
         return false;
     }
     gameVersion_ = std::string(gameVersion);
+    unsentProperties_ = localProperties_;
     state_ = State::Connecting;
     return true;
 }
@@ -114,6 +120,11 @@ void NetClient::service() {
     if (host_) {
         enet_host_flush(host_.get());
     }
+}
+
+void NetClient::setTimeSource(TimeSource source) {
+    now_ = std::move(source);
+    nextStreamSend_ = now_();
 }
 
 bool NetClient::isConnectedAndReady() const {
@@ -152,7 +163,7 @@ bool NetClient::joinRandomRoom() {
         engine::Log::warning("netplay: join random room needs a connection outside a room");
         return false;
     }
-    if (!send(JoinRandomRoom{localProperties_})) {
+    if (!send(JoinRandomRoom{})) {
         return false;
     }
     state_ = State::Joining;
@@ -165,7 +176,7 @@ bool NetClient::createRoom(std::string_view name, const RoomOptions& options) {
         return false;
     }
     const CreateRoom request{std::string(name), options.maxPlayers,       options.isVisible,
-                             options.isOpen,    options.customProperties, localProperties_};
+                             options.isOpen,    options.customProperties, {}};
     if (!send(request)) {
         return false;
     }
@@ -211,14 +222,28 @@ bool NetClient::setLocalPlayerProperties(const PropertyTable& changes) {
                              (problem.empty() ? std::string("too large") : problem));
         return false;
     }
-    if (inRoom() && !send(SetPlayerProperties{localActor_, changes})) {
-        return false;
-    }
     localProperties_ = std::move(merged);
+    for (const auto& [key, value] : changes) {
+        unsentProperties_.insert_or_assign(key, value);
+    }
     if (Player* local = findPlayer(localActor_)) {
         local->customProperties = localProperties_;
     }
+    sendUnsentProperties();
     return true;
+}
+
+void NetClient::sendUnsentProperties() {
+    // Between rooms the relay could seat the player before these arrive, and would then take
+    // them for another seat's; they wait for the join or leave to finish.
+    if (unsentProperties_.empty() || !isConnectedAndReady()) {
+        return;
+    }
+    // Outside a room the relay keeps them for the connection and ignores the actor.
+    const std::int32_t actor = inRoom() ? localActor_ : kActorRange.min;
+    if (send(SetPlayerProperties{actor, unsentProperties_})) {
+        unsentProperties_.clear();
+    }
 }
 
 NetworkView* NetClient::addSceneView(std::int32_t viewId) {
@@ -274,6 +299,21 @@ std::optional<NetworkInstance> NetClient::instantiate(std::string_view prefab, c
     }
     createInstance(instance);
     return instance;
+}
+
+bool NetClient::destroy(std::int32_t firstViewId) {
+    const auto it = std::find_if(instances_.begin(), instances_.end(), [&](const auto& i) {
+        return i.ownerActor == localActor_ && i.viewIds.front() == firstViewId;
+    });
+    if (!inRoom() || it == instances_.end()) {
+        return false;
+    }
+    (void)send(Destroy{firstViewId});
+    for (std::int32_t id : it->viewIds) {
+        views_.erase(id);
+    }
+    instances_.erase(it);
+    return true;
 }
 
 bool NetClient::rpc(std::int32_t viewId, std::string_view method, RpcTarget target,
@@ -351,16 +391,19 @@ void NetClient::onConnectionLost(const std::string& reason) {
 
 void NetClient::handle(const Welcome&) {
     state_ = State::ConnectedToMaster;
+    sendUnsentProperties();
     notify([](NetCallbacks& c) { c.onConnectedToMaster(); });
 }
 
 void NetClient::handle(const JoinRandomFailed& m) {
     state_ = State::ConnectedToMaster;
+    sendUnsentProperties();
     notify([&m](NetCallbacks& c) { c.onJoinRandomFailed(m.reason); });
 }
 
 void NetClient::handle(const CreateRoomFailed& m) {
     state_ = State::ConnectedToMaster;
+    sendUnsentProperties();
     notify([&m](NetCallbacks& c) { c.onCreateRoomFailed(m.reason); });
 }
 
@@ -373,7 +416,7 @@ void NetClient::handle(const RoomJoined& m) {
     room_ = std::move(joined);
     localActor_ = m.localActor;
     state_ = State::InRoom;
-    nextStreamSend_ = Clock::now();
+    nextStreamSend_ = now_();
     nextOwnViewIndex_ = 1;
     for (auto& [id, v] : views_) {
         v.nextSequence_ = 0;
@@ -381,11 +424,10 @@ void NetClient::handle(const RoomJoined& m) {
     }
     refreshOwnership();
     // Properties changed while the join was on its way have not reached the relay yet.
-    const Player* local = room_->player(localActor_);
-    if (local != nullptr && local->customProperties != localProperties_) {
-        (void)send(SetPlayerProperties{localActor_, localProperties_});
-        findPlayer(localActor_)->customProperties = localProperties_;
+    if (Player* local = findPlayer(localActor_)) {
+        local->customProperties = localProperties_;
     }
+    sendUnsentProperties();
     if (m.created) {
         notify([](NetCallbacks& c) { c.onCreatedRoom(); });
     }
@@ -470,6 +512,24 @@ void NetClient::handle(const InstantiateEvent& m) {
     }
 }
 
+void NetClient::handle(const DestroyEvent& m) {
+    const auto it = std::find_if(instances_.begin(), instances_.end(), [&m](const auto& i) {
+        return i.ownerActor == m.sender && i.viewIds.front() == m.viewId;
+    });
+    if (!room_ || it == instances_.end()) {
+        return;
+    }
+    const NetworkInstance removed = *it;
+    instances_.erase(it);
+    const auto handler = prefabs_.find(removed.prefab);
+    if (handler != prefabs_.end() && handler->second.remove) {
+        handler->second.remove(removed);
+    }
+    for (std::int32_t id : removed.viewIds) {
+        views_.erase(id);
+    }
+}
+
 void NetClient::handle(const auto& clientMessage) {
     engine::Log::warning("netplay: the relay sent a client message " +
                          std::string(std::decay_t<decltype(clientMessage)>::kName));
@@ -499,12 +559,11 @@ void NetClient::deliverCall(std::int32_t viewId, const std::string& method,
 }
 
 void NetClient::sendStreamsWhenDue() {
-    const auto now = Clock::now();
+    const double now = now_();
     if (now < nextStreamSend_) {
         return;
     }
-    const auto interval = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / settings_.sendRate));
+    const double interval = 1.0 / settings_.sendRate;
     nextStreamSend_ += interval;
     if (nextStreamSend_ < now) {
         nextStreamSend_ = now + interval;
@@ -569,6 +628,7 @@ void NetClient::leftRoom() {
     room_.reset();
     localActor_ = 0;
     state_ = State::ConnectedToMaster;
+    sendUnsentProperties();
     refreshOwnership();
     notify([](NetCallbacks& c) { c.onLeftRoom(); });
 }

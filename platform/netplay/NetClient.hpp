@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -49,6 +48,8 @@ struct PrefabHandler {
 class NetClient {
 public:
     enum class State { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving };
+    /// Seconds on the clock that paces stream sends.
+    using TimeSource = std::function<double()>;
 
     /// A disconnected client; the settings are validated when it connects.
     explicit NetClient(ConnectionSettings settings = {});
@@ -68,6 +69,8 @@ public:
     void disconnect();
     /// Pumps the network once; delivers local calls queued last frame, then what arrived.
     void service();
+    /// Paces stream sends by `source` (a game's own clock) instead of the wall clock.
+    void setTimeSource(TimeSource source);
 
     /// Where the connection stands.
     [[nodiscard]] State state() const { return state_; }
@@ -108,8 +111,9 @@ public:
     [[nodiscard]] bool isMasterClient() const;
     /// The local player's custom properties, kept across rooms.
     [[nodiscard]] const PropertyTable& localPlayerProperties() const { return localProperties_; }
-    /// Merges into the local player's properties and shares them with the room (now, or when a
-    /// room is joined); false, changing nothing, when they break the schema's limits.
+    /// Merges into the local player's properties and sends the changes to the relay once, now or
+    /// as soon as the connection is not between rooms; the relay keeps them across rooms. False,
+    /// changing nothing, when they break the schema's limits.
     [[nodiscard]] bool setLocalPlayerProperties(const PropertyTable& changes);
 
     /// A view placed in the scene (ids 1..999), owned by whoever is master client.
@@ -128,6 +132,10 @@ public:
                                                              const Quat& rotation,
                                                              std::vector<Value> data = {});
 
+    /// Takes down an instance this device owns, named by its first view id, on the other devices;
+    /// the caller takes its own object down. False when no such own instance exists.
+    bool destroy(std::int32_t firstViewId);
+
     /// Calls `method` on a view. A call to All also runs here, on the next service().
     [[nodiscard]] bool rpc(std::int32_t viewId, std::string_view method, RpcTarget target,
                            std::vector<Value> arguments = {});
@@ -136,7 +144,6 @@ private:
     struct HostDeleter {
         void operator()(ENetHost* host) const;
     };
-    using Clock = std::chrono::steady_clock;
 
     void handleEvents();
     void onPacket(std::span<const std::uint8_t> packet);
@@ -153,8 +160,10 @@ private:
     void handle(const RemoteCallEvent& m);
     void handle(const StreamEvent& m);
     void handle(const InstantiateEvent& m);
+    void handle(const DestroyEvent& m);
     void handle(const auto& clientMessage);
 
+    void sendUnsentProperties();
     void deliverDeferred();
     void deliverCall(std::int32_t viewId, const std::string& method,
                      const std::vector<Value>& arguments, std::int32_t sender);
@@ -176,6 +185,8 @@ private:
     std::string nickName_;
     bool automaticallySyncScene_ = false;
     PropertyTable localProperties_;
+    /// Changes the relay has not been sent yet.
+    PropertyTable unsentProperties_;
     std::optional<Room> room_;
     std::int32_t localActor_ = 0;
     std::vector<NetCallbacks*> callbackTargets_;
@@ -185,7 +196,8 @@ private:
     /// Callbacks and local calls raised outside service(), delivered at the start of the next.
     std::deque<std::function<void()>> deferred_;
     std::int32_t nextOwnViewIndex_ = 1;
-    Clock::time_point nextStreamSend_;
+    TimeSource now_;
+    double nextStreamSend_ = 0.0;
 };
 
 }  // namespace platform::netplay

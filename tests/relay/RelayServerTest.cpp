@@ -117,6 +117,8 @@ TEST_F(RelayTest, APeerBreakingARuleIsDisconnectedAndTheOtherPlayerPlaysOn) {
              p.send(net::Instantiate{"Car", {1002}, {}, {}, {}});
          },
          "outside its own range"},
+        {"taking down the other player's car", [](RawPeer& p) { p.send(net::Destroy{1001}); },
+         "destroyed view 1001 of actor 1"},
         {"a message only the relay sends",
          [](RawPeer& p) {
              p.send(net::PlayerLeft{1, 2});
@@ -249,6 +251,71 @@ TEST_F(RelayTest, ALateJoinerGetsTheRoomThenBufferedEventsInOrderThenLiveTraffic
     ASSERT_TRUE(pumpUntil([&] { return callsReceived(carol).size() == 2; }));
     pumpFor(100ms);
     EXPECT_EQ(callsReceived(carol), (std::vector<std::string>{"StartTimer", "SetName"}));
+}
+
+TEST_F(RelayTest, APlayerWithTheLargestAvatarSearchingFiveTimesInARowStaysConnected) {
+    startRelay();
+    auto& alice = greet();
+    const net::Bytes avatar(net::kMaxAvatarBytes, 0x89);
+    alice.send(
+        net::SetPlayerProperties{1, {{"Name", std::string("Alice")}, {"PlayerTexture", avatar}}});
+    for (int search = 0; search < 5; ++search) {
+        SCOPED_TRACE(search);
+        const auto answers = alice.received().size();
+        alice.send(net::JoinRandomRoom{});
+        alice.send(net::CreateRoom{"search-" + std::to_string(search), 2, true, true, {}, {}});
+        ASSERT_TRUE(pumpUntil([&] {
+            return alice.received().size() >= answers + 2 && alice.last<net::RoomJoined>() &&
+                   alice.last<net::RoomJoined>()->roomName == "search-" + std::to_string(search);
+        }));
+        alice.send(net::LeaveRoom{});
+        ASSERT_TRUE(pumpUntil([&] { return alice.received().size() >= answers + 3; }));
+    }
+    EXPECT_FALSE(alice.disconnected());
+
+    // The avatar published once, outside any room, still seats the player with it.
+    alice.send(net::CreateRoom{"final", 2, true, true, {}, {}});
+    auto& bob = joinRandom();
+    ASSERT_NE(bob.last<net::RoomJoined>(), nullptr);
+    const auto& players = bob.last<net::RoomJoined>()->players;
+    ASSERT_EQ(players.size(), 2U);
+    EXPECT_EQ(players[0].properties.at("PlayerTexture"), net::Value(avatar));
+    EXPECT_EQ(players[0].properties.at("Name"), net::Value(std::string("Alice")));
+    EXPECT_EQ(players[1].properties.at("Name"), net::Value(std::string("Bob")));
+}
+
+TEST_F(RelayTest, ADestroyedInstanceGoesForEveryoneAndIsNotReplayedToLateJoiners) {
+    startRelay();
+    auto& alice = createRoom("teardown");
+    alice.send(net::Instantiate{"Car", {1001}, {}, {}, {}});
+    alice.send(net::RemoteCall{1001, "SetName", 0, true, {std::string("Alice")}});
+    alice.send(net::Instantiate{"Car", {1002}, {}, {}, {}});
+    auto& bob = joinRandom();
+    ASSERT_TRUE(pumpUntil([&] { return callsReceived(bob).size() == 1; }));
+
+    alice.send(net::Destroy{1001});
+    ASSERT_TRUE(pumpUntil([&] { return bob.last<net::DestroyEvent>() != nullptr; }));
+    EXPECT_EQ(bob.last<net::DestroyEvent>()->viewId, 1001);
+    EXPECT_EQ(bob.last<net::DestroyEvent>()->sender, 1);
+    alice.send(net::StreamUpdate{1001, 0, {net::Vec3{}}});
+    alice.send(net::StreamUpdate{1002, 0, {net::Vec3{}}});
+    ASSERT_TRUE(pumpUntil([&] { return bob.last<net::StreamEvent>() != nullptr; }));
+    pumpFor(50ms);
+    EXPECT_EQ(bob.last<net::StreamEvent>()->viewId, 1002) << "the destroyed view still streams";
+
+    bob.send(net::LeaveRoom{});
+    ASSERT_TRUE(pumpUntil([&] { return bob.last<net::RoomLeft>() != nullptr; }));
+    auto& carol = joinRandom();
+    pumpFor(100ms);
+    std::vector<std::int32_t> replayed;
+    for (const auto& m : carol.received()) {
+        if (const auto* made = std::get_if<net::InstantiateEvent>(&m)) {
+            replayed.push_back(made->viewIds.front());
+        }
+    }
+    EXPECT_EQ(replayed, std::vector<std::int32_t>{1002});
+    EXPECT_TRUE(callsReceived(carol).empty()) << "a call on the destroyed car was replayed";
+    EXPECT_FALSE(alice.disconnected());
 }
 
 TEST_F(RelayTest, RandomJoinSeatsOnlyMatchingOpenRoomsWithinTheSeatLimit) {

@@ -1,5 +1,7 @@
 #include "game/scenes/cars/CarBuilder.hpp"
 
+#include "game/online/NetView.hpp"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -705,6 +707,8 @@ engine::Entity& CarBuilder::build(engine::Engine& engine, const CarDesign& spec)
     }
     addShadows(engine, car, model, spec, layout);
     addController(car, chassis, centre, lamps, wheels, spec);
+    // Unbound until the network session creates the car in a duel room.
+    car.addComponent<NetView>();
     car.addComponent<KV_ModApplier>();
     car.addComponent<KV_PlayerHandler>();
     auto& camera = child(engine, car, "TPS Camera",

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "game/online/NetworkSession.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/scenes/cars/CarBuilder.hpp"
 #include "game/scenes/cars/CarDesign.hpp"
@@ -22,6 +23,9 @@ void registerCarPrefabs(engine::Engine& engine) {
         engine.prefabs().add(std::string(name), [spec](engine::Engine& e) -> engine::Entity& {
             return CarBuilder::build(e, *spec);
         });
+        if (auto* session = NetworkSession::of(engine)) {
+            session->registerNetworkPrefab(std::string(name));
+        }
     }
     const auto& wheels = racing::KV_Wheels::Instance().wheels;
     for (std::size_t i = 0; i < wheels.size(); ++i) {

@@ -100,7 +100,9 @@ struct LeaveRoom {
     static void describe(auto&, auto&) {}
 };
 
-/// Merges properties into a player's custom properties; the relay accepts only the sender's own.
+/// Merges properties into the sender's custom properties. In a room `actor` must be the sender's
+/// seat; outside one the relay keeps them for the connection and seats the player with them, so
+/// an avatar crosses the wire once per change rather than with every join.
 struct SetPlayerProperties {
     static constexpr std::int32_t kType = 6;
     static constexpr std::string_view kName = "SetPlayerProperties";
@@ -349,12 +351,37 @@ struct InstantiateEvent {
     }
 };
 
+/// Takes down an instance the sender owns, named by its first view id, on every device; the
+/// relay forgets its views and stops replaying it to late joiners.
+struct Destroy {
+    static constexpr std::int32_t kType = 10;
+    static constexpr std::string_view kName = "Destroy";
+    static constexpr Direction kDirection = Direction::ToRelay;
+    static constexpr std::size_t kMaxBytes = kMaxMessageBytes;
+    std::int32_t viewId = 0;
+    static void describe(auto& m, auto& v) { v.integer("viewId", m.viewId, kViewIdRange); }
+};
+
+/// An instance taken down by its owner `sender`, named by its first view id.
+struct DestroyEvent {
+    static constexpr std::int32_t kType = 113;
+    static constexpr std::string_view kName = "DestroyEvent";
+    static constexpr Direction kDirection = Direction::ToClient;
+    static constexpr std::size_t kMaxBytes = kMaxMessageBytes;
+    std::int32_t sender = 0;
+    std::int32_t viewId = 0;
+    static void describe(auto& m, auto& v) {
+        v.integer("sender", m.sender, kActorRange);
+        v.integer("viewId", m.viewId, kViewIdRange);
+    }
+};
+
 /// Any message of the schema.
-using Message =
-    std::variant<Hello, SetNickName, JoinRandomRoom, CreateRoom, LeaveRoom, SetPlayerProperties,
-                 RemoteCall, StreamUpdate, Instantiate, Welcome, JoinRandomFailed, CreateRoomFailed,
-                 RoomJoined, PlayerEntered, PlayerLeft, RoomLeft, PlayerPropertiesChanged,
-                 NickNameChanged, RemoteCallEvent, StreamEvent, InstantiateEvent>;
+using Message = std::variant<Hello, SetNickName, JoinRandomRoom, CreateRoom, LeaveRoom,
+                             SetPlayerProperties, RemoteCall, StreamUpdate, Instantiate, Destroy,
+                             Welcome, JoinRandomFailed, CreateRoomFailed, RoomJoined, PlayerEntered,
+                             PlayerLeft, RoomLeft, PlayerPropertiesChanged, NickNameChanged,
+                             RemoteCallEvent, StreamEvent, InstantiateEvent, DestroyEvent>;
 
 /// The owner of a view id: 0 for scene views, else the actor whose range holds it.
 [[nodiscard]] constexpr std::int32_t viewOwnerActor(std::int32_t viewId) {

@@ -48,7 +48,8 @@ inline constexpr std::size_t kMaxViewIdsPerInstance = 8;
 
 /// Ordinary messages stay within a few KB; only player properties may carry an avatar.
 inline constexpr std::size_t kMaxMessageBytes = 4 * 1024;
-inline constexpr std::size_t kMaxAvatarBytes = 320 * 1024;
+/// The largest avatar a player may publish, the same bound the game decodes an opponent's with.
+inline constexpr std::size_t kMaxAvatarBytes = 256 * 1024;
 inline constexpr std::size_t kMaxPlayerPropertiesMessageBytes = kMaxAvatarBytes + kMaxMessageBytes;
 /// A room-joined message carries every player's properties.
 inline constexpr std::size_t kMaxRoomJoinedMessageBytes =

@@ -71,14 +71,14 @@ protected:
 
 TEST_F(RelayDuel, TwoPlayersMeetSyncAndPartWhileAThirdIsKeptOut) {
     auto alice = connectProbe("Alice");
-    alice->send("avatar 300000");
+    alice->send("avatar 260000");
     ASSERT_TRUE(alice->waitFor("avatar-set", kStep));
     alice->send("match 7");
     ASSERT_TRUE(alice->waitFor("join-failed no open room", kStep));
     ASSERT_TRUE(alice->waitFor("created", kStep));
     const auto aliceJoined = alice->waitFor("joined ", kStep);
     ASSERT_TRUE(aliceJoined);
-    EXPECT_EQ(field(*aliceJoined, "players"), "1/Alice/avatar300000,");
+    EXPECT_EQ(field(*aliceJoined, "players"), "1/Alice/avatar260000,");
     EXPECT_EQ(field(*aliceJoined, "master"), "1");
 
     alice->send("rpc StartTimer allbuffered");
@@ -89,7 +89,7 @@ TEST_F(RelayDuel, TwoPlayersMeetSyncAndPartWhileAThirdIsKeptOut) {
     const auto bobJoined = bob->waitFor("joined ", kStep);
     ASSERT_TRUE(bobJoined);
     EXPECT_EQ(field(*bobJoined, "scene"), "7") << "the joiner sees the creator's room property";
-    EXPECT_EQ(field(*bobJoined, "players"), "1/Alice/avatar300000,2/Bob/avatar0,");
+    EXPECT_EQ(field(*bobJoined, "players"), "1/Alice/avatar260000,2/Bob/avatar0,");
     EXPECT_EQ(field(*bobJoined, "local"), "2");
     EXPECT_TRUE(bob->waitFor("rpc StartTimer sender=1", kStep)) << "buffered call replayed";
     EXPECT_TRUE(alice->waitFor("entered 2/Bob/avatar0", kStep));

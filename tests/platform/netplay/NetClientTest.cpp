@@ -129,6 +129,88 @@ TEST_F(NetClientWithRelay, TheMasterRoleAndSceneViewsPassOnWhenTheMasterLeaves) 
     EXPECT_TRUE(alice_.client.isConnectedAndReady()) << "leaving keeps the connection";
 }
 
+TEST_F(NetClientWithRelay, APlayerWithTheLargestAvatarSearchesFiveTimesInARowAndStaysConnected) {
+    ASSERT_TRUE(alice_.client.setLocalPlayerProperties(
+        {{"Name", std::string("Alice")}, {"PlayerTexture", net::Bytes(net::kMaxAvatarBytes, 7)}}));
+    for (int search = 0; search < 5; ++search) {
+        SCOPED_TRACE(search);
+        alice_.recorder.events.clear();
+        ASSERT_TRUE(alice_.client.joinRandomRoom());
+        ASSERT_TRUE(pump([&] { return alice_.recorder.saw("join-failed"); }));
+        ASSERT_TRUE(alice_.client.createRoom("search-" + std::to_string(search), {}));
+        ASSERT_TRUE(pump([&] { return alice_.client.inRoom(); }));
+        ASSERT_TRUE(alice_.client.leaveRoom());
+        ASSERT_TRUE(pump([&] { return alice_.recorder.saw("left-room"); }));
+    }
+    EXPECT_TRUE(alice_.client.isConnectedAndReady());
+    EXPECT_FALSE(log_.containsPart("relay: disconnected"));
+
+    ASSERT_TRUE(alice_.client.createRoom("duel", {}));
+    ASSERT_TRUE(pump([&] { return alice_.client.inRoom(); }));
+    ASSERT_TRUE(bob_.client.joinRandomRoom());
+    ASSERT_TRUE(pump([&] { return bob_.client.inRoom(); }));
+    const net::Player& seen = bob_.client.room()->players.front();
+    EXPECT_EQ(seen.customProperties.at("PlayerTexture"),
+              net::Value(net::Bytes(net::kMaxAvatarBytes, 7)));
+}
+
+/// Writes one value per send; the test reads how many went out.
+struct CountingSender : net::StreamObserver {
+    int written = 0;
+    void serialize(net::Stream& stream, bool writing) override {
+        if (writing) {
+            stream.write(std::int32_t{++written});
+        }
+    }
+};
+
+TEST_F(NetClientWithRelay, StreamsArePacedByTheGivenClockAtTheSendRate) {
+    double gameTime = 0.0;
+    alice_.client.setTimeSource([&gameTime] { return gameTime; });
+    seatBoth();
+    CountingSender car;
+    alice_.client.registerPrefab(
+        "Car",
+        {1, [&](const net::NetworkInstance& i) { alice_.client.view(i.viewIds[0])->observe(&car); },
+         nullptr});
+    ASSERT_TRUE(alice_.client.instantiate("Car", {}, {}).has_value());
+    // While game time stands still nothing is due, however many frames pass.
+    for (int i = 0; i < 50; ++i) {
+        alice_.client.service();
+    }
+    EXPECT_EQ(car.written, 0);
+    // Two seconds of game time in a few services send forty times, however fast they run.
+    for (int i = 0; i < 200; ++i) {
+        gameTime += 0.01;
+        alice_.client.service();
+    }
+    EXPECT_NEAR(car.written, 40, 1);
+}
+
+TEST_F(NetClientWithRelay, AnOwnerDestroyingItsInstanceTakesItDownForTheOthers) {
+    seatBoth();
+    std::vector<std::int32_t> removedAtBob;
+    for (auto* side : {&alice_, &bob_}) {
+        side->client.registerPrefab(
+            "Car", {1, nullptr, [&removedAtBob, side, this](const net::NetworkInstance& i) {
+                        if (side == &bob_) {
+                            removedAtBob.push_back(i.viewIds[0]);
+                        }
+                    }});
+    }
+    const auto made = alice_.client.instantiate("Car", {}, {});
+    ASSERT_TRUE(made.has_value());
+    const std::int32_t id = made->viewIds[0];
+    ASSERT_TRUE(pump([&] { return bob_.client.view(id) != nullptr; }));
+    EXPECT_FALSE(bob_.client.destroy(id)) << "only the owner takes an instance down";
+    EXPECT_TRUE(alice_.client.destroy(id));
+    EXPECT_EQ(alice_.client.view(id), nullptr);
+    ASSERT_TRUE(pump([&] { return !removedAtBob.empty(); }));
+    EXPECT_EQ(removedAtBob, std::vector<std::int32_t>{id});
+    EXPECT_EQ(bob_.client.view(id), nullptr);
+    EXPECT_FALSE(log_.containsPart("relay: disconnected"));
+}
+
 /// Plays the relay's part by hand, to send the client what a real relay never would.
 class FakeRelay {
 public:
