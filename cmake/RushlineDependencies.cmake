@@ -27,3 +27,10 @@ target_include_directories(rushline_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIR
 target_link_libraries(rushline_bullet INTERFACE ${BULLET_LIBRARIES})
 
 find_package(SDL2_ttf CONFIG REQUIRED)
+
+# hiredis: the relays' shared room directory in Redis.
+find_path(HIREDIS_INCLUDE_DIR hiredis/hiredis.h REQUIRED)
+find_library(HIREDIS_LIBRARY hiredis REQUIRED)
+add_library(hiredis::hiredis UNKNOWN IMPORTED)
+set_target_properties(hiredis::hiredis PROPERTIES IMPORTED_LOCATION ${HIREDIS_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${HIREDIS_INCLUDE_DIR})

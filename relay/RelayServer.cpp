@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.hpp"
 #include "platform/netplay/protocol/Codec.hpp"
+#include "relay/LocalDirectory.hpp"
 
 namespace relay {
 
@@ -28,6 +29,10 @@ constexpr double kMinJumpInterval = 0.05;
 constexpr auto kMinPassInterval = std::chrono::microseconds(250);
 // Below this many events a pass, messages come in one by one and are relayed at once.
 constexpr int kBatchingLoad = 4;
+// Well under the directory's liveness timeout, so one late beat does not drop the relay.
+constexpr auto kHeartbeatInterval = std::chrono::seconds(1);
+// Claims skip rooms that closed or filled since they were listed; a few tries find a live one.
+constexpr int kClaimAttempts = 4;
 
 std::string addressText(const ENetAddress& address) {
     char ip[64] = {};
@@ -54,7 +59,10 @@ void RelayServer::HostDeleter::operator()(ENetHost* host) const {
     enet_host_destroy(host);
 }
 
-RelayServer::RelayServer(RelaySettings settings) : settings_(std::move(settings)) {}
+RelayServer::RelayServer(RelaySettings settings, RoomDirectory* directory)
+    : settings_(std::move(settings)),
+      ownDirectory_(directory == nullptr ? std::make_unique<LocalDirectory>() : nullptr),
+      directory_(directory == nullptr ? ownDirectory_.get() : directory) {}
 
 RelayServer::~RelayServer() {
     host_.reset();
@@ -87,8 +95,13 @@ bool RelayServer::start() {
     }
     host_->maximumPacketSize = kEnetPacketCap;
     host_->maximumWaitingData = 2 * kEnetPacketCap;
+    address_ = settings_.publicHost + ":" + std::to_string(port());
     engine::Log::info("relay: listening on " + settings_.bindAddress + ":" +
                       std::to_string(port()));
+    engine::Log::info("relay: reached at " + address_ +
+                      (settings_.hostsRooms ? ", hosting rooms" : ", as a front"));
+    lastStatsTime_ = Clock::now();
+    heartbeatWhenDue();
     return true;
 }
 
@@ -116,6 +129,23 @@ void RelayServer::service(std::uint32_t timeoutMs) {
         result = enet_host_check_events(host_.get(), &event);
     }
     enet_host_flush(host_.get());
+    heartbeatWhenDue();
+}
+
+void RelayServer::heartbeatWhenDue() {
+    const auto now = Clock::now();
+    if (now < nextHeartbeat_) {
+        return;
+    }
+    nextHeartbeat_ = now + kHeartbeatInterval;
+    directory_->heartbeat(address_, rooms_.size(), settings_.hostsRooms && !draining_);
+    // A claim whose player never arrived took the room off the list; listing again is harmless
+    // for rooms that are still listed.
+    for (const auto& [name, room] : rooms_) {
+        relist(room);
+    }
+    const std::lock_guard lock(statsMutex_);
+    publishedStats_ = statsLine();
 }
 
 void RelayServer::dispatch(ENetEvent& event) {
@@ -140,15 +170,24 @@ void RelayServer::dispatch(ENetEvent& event) {
 }
 
 void RelayServer::run(const std::atomic<bool>& stopRequested) {
-    const auto interval = std::chrono::duration<double>(settings_.statsIntervalSeconds);
-    auto nextStats = Clock::now() + std::chrono::duration_cast<Clock::duration>(interval);
-    while (!stopRequested.load()) {
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(settings_.statsIntervalSeconds));
+    auto nextStats = Clock::now() + interval;
+    Clock::time_point drainDeadline;
+    while (!draining_ || (!rooms_.empty() && Clock::now() < drainDeadline)) {
+        if (stopRequested.load() && !draining_) {
+            beginDrain();
+            drainDeadline =
+                Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(settings_.drainSeconds));
+        }
         service(10);
         if (Clock::now() >= nextStats) {
             logCounters();
-            nextStats += std::chrono::duration_cast<Clock::duration>(interval);
+            nextStats += interval;
         }
     }
+    directory_->retire(address_);
     for (auto& [connection, peer] : peers_) {
         enet_peer_disconnect(peer.enet, 0);
     }
@@ -161,15 +200,52 @@ void RelayServer::run(const std::atomic<bool>& stopRequested) {
     engine::Log::info("relay: stopped");
 }
 
-void RelayServer::logCounters() const {
+void RelayServer::beginDrain() {
+    if (draining_) {
+        return;
+    }
+    draining_ = true;
+    engine::Log::info("relay: draining: no new rooms, " + std::to_string(rooms_.size()) +
+                      " rooms in play");
+    nextHeartbeat_ = {};
+    heartbeatWhenDue();
+}
+
+void RelayServer::logCounters() {
+    engine::Log::info(statsLine());
+}
+
+std::string RelayServer::statsLine() {
+    const auto now = Clock::now();
+    const double seconds =
+        std::max(std::chrono::duration<double>(now - lastStatsTime_).count(), 1e-3);
+    const auto rate = [seconds](std::uint64_t total, std::uint64_t before) {
+        return std::to_string(
+            static_cast<std::uint64_t>(static_cast<double>(total - before) / seconds));
+    };
     const auto& c = counters_;
-    engine::Log::info(
+    const auto& b = lastStats_;
+    std::string line =
         "relay: rooms=" + std::to_string(rooms_.size()) +
         " peers=" + std::to_string(peers_.size()) + " messages_in=" + std::to_string(c.messagesIn) +
         " bytes_in=" + std::to_string(c.bytesIn) +
         " messages_out=" + std::to_string(c.messagesOut) +
-        " bytes_out=" + std::to_string(c.bytesOut) + " drops=" + std::to_string(c.drops) +
-        " kicks=" + std::to_string(c.kicks) + " speed_flags=" + std::to_string(c.speedFlags));
+        " bytes_out=" + std::to_string(c.bytesOut) +
+        " messages_in_per_s=" + rate(c.messagesIn, b.messagesIn) +
+        " bytes_in_per_s=" + rate(c.bytesIn, b.bytesIn) +
+        " messages_out_per_s=" + rate(c.messagesOut, b.messagesOut) +
+        " bytes_out_per_s=" + rate(c.bytesOut, b.bytesOut) + " drops=" + std::to_string(c.drops) +
+        " kicks=" + std::to_string(c.kicks) + " speed_flags=" + std::to_string(c.speedFlags) +
+        " redirects=" + std::to_string(c.redirects) + " at=" + address_ +
+        (draining_ ? " draining" : "");
+    lastStats_ = counters_;
+    lastStatsTime_ = now;
+    return line;
+}
+
+std::string RelayServer::publishedStats() const {
+    const std::lock_guard lock(statsMutex_);
+    return publishedStats_;
 }
 
 void RelayServer::onConnect(ENetPeer* enet) {
@@ -262,25 +338,54 @@ void RelayServer::handle(Peer& peer, const net::JoinRandomRoom& m) {
     if (roomOf(peer) != nullptr) {
         return send(peer, net::JoinRandomFailed{"already in a room"});
     }
-    std::vector<RelayRoom*> candidates;
-    for (auto& [name, room] : rooms_) {
-        if (room.acceptsRandomJoin(peer.appId, peer.gameVersion)) {
-            candidates.push_back(&room);
-        }
-    }
     if (!mergeProperties(peer, m.playerProperties)) {
         return;
     }
-    if (candidates.empty()) {
-        return send(peer, net::JoinRandomFailed{"no open room"});
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        const auto listed = directory_->claim(gameOf(peer));
+        if (!listed) {
+            break;
+        }
+        if (listed->relay != address_) {
+            return redirect(peer, listed->relay, listed->name);
+        }
+        const auto it = rooms_.find(listed->name);
+        if (it != rooms_.end() && it->second.acceptsRandomJoin(peer.appId, peer.gameVersion)) {
+            return join(peer, it->second, false);
+        }
     }
-    std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
-    join(peer, *candidates[pick(random_)], false);
+    send(peer, net::JoinRandomFailed{"no open room"});
+}
+
+void RelayServer::handle(Peer& peer, const net::JoinRoom& m) {
+    if (roomOf(peer) != nullptr) {
+        return send(peer, net::JoinRandomFailed{"already in a room"});
+    }
+    const auto it = rooms_.find(m.roomName);
+    if (it == rooms_.end() || !it->second.acceptsRandomJoin(peer.appId, peer.gameVersion)) {
+        return send(peer, net::JoinRandomFailed{"room is no longer open"});
+    }
+    if (mergeProperties(peer, m.playerProperties)) {
+        join(peer, it->second, false);
+    }
+}
+
+void RelayServer::handle(Peer& peer, const net::QueryStats&) {
+    std::string text = statsReport_ ? statsReport_() : publishedStats();
+    text.resize(std::min(text.size(), net::kStatsText.maxBytes));
+    send(peer, net::StatsReport{std::move(text)});
 }
 
 void RelayServer::handle(Peer& peer, const net::CreateRoom& m) {
     if (roomOf(peer) != nullptr) {
         return send(peer, net::CreateRoomFailed{"already in a room"});
+    }
+    if (!settings_.hostsRooms || draining_) {
+        const auto relay = directory_->leastLoaded(address_);
+        if (!relay) {
+            return send(peer, net::CreateRoomFailed{"no relay takes new rooms"});
+        }
+        return redirect(peer, *relay, {});
     }
     if (rooms_.contains(m.roomName)) {
         return send(peer, net::CreateRoomFailed{"room name taken"});
@@ -296,6 +401,7 @@ void RelayServer::handle(Peer& peer, const net::CreateRoom& m) {
         m.isVisible, m.isOpen,   m.properties};
     auto& room = rooms_.emplace(m.roomName, RelayRoom(std::move(options))).first->second;
     counters_.rooms = rooms_.size();
+    nextHeartbeat_ = {};
     engine::Log::info("relay: room " + m.roomName + " created (" + peer.appId + " " +
                       peer.gameVersion + ", " + std::to_string(room.options().maxPlayers) +
                       " seats)");
@@ -446,6 +552,32 @@ void RelayServer::join(Peer& peer, RelayRoom& room, bool created) {
     engine::Log::info("relay: actor " + std::to_string(peer.actor) + " joined room " + peer.room +
                       " (" + std::to_string(room.players().size()) + "/" +
                       std::to_string(room.options().maxPlayers) + ")");
+    relist(room);
+}
+
+void RelayServer::relist(const RelayRoom& room) {
+    const ListedRoom listed{room.options().name, address_};
+    const std::string game = room.options().appId + "/" + room.options().gameVersion;
+    if (!room.empty() && room.acceptsRandomJoin(room.options().appId, room.options().gameVersion)) {
+        directory_->offer(game, listed);
+    } else {
+        directory_->withdraw(game, listed);
+    }
+}
+
+void RelayServer::redirect(Peer& peer, const std::string& relay, const std::string& roomName) {
+    const auto colon = relay.rfind(':');
+    const int port = colon == std::string::npos ? 0 : std::atoi(relay.c_str() + colon + 1);
+    if (port < net::kPortRange.min || port > net::kPortRange.max) {
+        engine::Log::error("relay: directory holds a bad relay address " + relay);
+        return send(peer, net::JoinRandomFailed{"no open room"});
+    }
+    ++counters_.redirects;
+    send(peer, net::Redirect{relay.substr(0, colon), port, roomName});
+}
+
+std::string RelayServer::gameOf(const Peer& peer) const {
+    return peer.appId + "/" + peer.gameVersion;
 }
 
 void RelayServer::leave(Peer& peer) {
@@ -462,13 +594,16 @@ void RelayServer::leave(Peer& peer) {
                       std::to_string(room->players().size()) + "/" +
                       std::to_string(room->options().maxPlayers) + ")");
     if (room->empty()) {
+        relist(*room);
         rooms_.erase(name);
         counters_.rooms = rooms_.size();
+        nextHeartbeat_ = {};
         engine::Log::info("relay: room " + name + " closed");
         return;
     }
     sendBytes(peersOf(*room, 0), net::encode(net::PlayerLeft{actor, room->masterActor()}),
               net::kReliableChannel);
+    relist(*room);
 }
 
 void RelayServer::kick(Peer& peer, const std::string& reason) {

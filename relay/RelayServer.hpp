@@ -3,9 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <random>
+#include <mutex>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "platform/netplay/protocol/Messages.hpp"
 #include "relay/RelayRoom.hpp"
 #include "relay/RelaySettings.hpp"
+#include "relay/RoomDirectory.hpp"
 #include "relay/TokenBucket.hpp"
 
 typedef struct _ENetHost ENetHost;
@@ -34,15 +36,23 @@ struct RelayCounters {
     std::uint64_t drops = 0;
     std::uint64_t kicks = 0;
     std::uint64_t speedFlags = 0;
+    /// Requests handed over to another relay.
+    std::uint64_t redirects = 0;
 };
 
 /// The duel relay: hosts rooms on one ENet host and relays properties, remote calls, streams
 /// and instantiations between their players. Every client message is checked against the schema
 /// and against the sender's seat; a peer that breaks a rule is disconnected.
+///
+/// Relays that share a room directory pair players across each other: a random join claims a
+/// waiting room of any relay and hands the player over to the relay that hosts it, and a relay
+/// that takes no rooms (a front, or one that is draining) hands a new room to the least loaded
+/// relay that does.
 class RelayServer {
 public:
-    /// A relay that listens once `start` succeeds.
-    explicit RelayServer(RelaySettings settings);
+    /// A relay that listens once `start` succeeds, listing its rooms in `directory` (which must
+    /// outlive it), or in a directory of its own when none is given.
+    explicit RelayServer(RelaySettings settings, RoomDirectory* directory = nullptr);
     ~RelayServer();
     RelayServer(const RelayServer&) = delete;
     RelayServer& operator=(const RelayServer&) = delete;
@@ -53,13 +63,23 @@ public:
     [[nodiscard]] std::uint16_t port() const;
     /// Handles every pending event, waiting up to `timeoutMs` for the first one.
     void service(std::uint32_t timeoutMs);
-    /// Services until `stopRequested` turns true, logging the counters at the set interval, then
-    /// disconnects every peer.
+    /// Services until `stopRequested` turns true, logging the counters at the set interval; then
+    /// drains: takes no new rooms, serves the rooms in play until they close or the drain time
+    /// runs out, and disconnects every peer.
     void run(const std::atomic<bool>& stopRequested);
+    /// Stops taking new rooms; the rooms in play go on.
+    void beginDrain();
+    /// "host:port" as clients reach this relay, once started.
+    [[nodiscard]] const std::string& address() const { return address_; }
     /// The totals so far.
     [[nodiscard]] const RelayCounters& counters() const { return counters_; }
     /// Writes the one-line summary of the counters to the log.
-    void logCounters() const;
+    void logCounters();
+    /// The summary line as of the last heartbeat; safe to read from any thread.
+    [[nodiscard]] std::string publishedStats() const;
+    /// What a QueryStats is answered with, in place of this relay's own line: a process running
+    /// several relays answers for all of them.
+    void setStatsReport(std::function<std::string()> report) { statsReport_ = std::move(report); }
 
 private:
     struct Peer {
@@ -97,6 +117,8 @@ private:
     void handle(Peer& peer, const platform::netplay::StreamUpdate& m);
     void handle(Peer& peer, const platform::netplay::Instantiate& m);
     void handle(Peer& peer, const platform::netplay::Destroy& m);
+    void handle(Peer& peer, const platform::netplay::JoinRoom& m);
+    void handle(Peer& peer, const platform::netplay::QueryStats& m);
     void handle(Peer& peer, const auto& relayMessage);
 
     /// Seats the peer with the properties it has published.
@@ -105,6 +127,12 @@ private:
     /// result breaks the limits.
     [[nodiscard]] bool mergeProperties(Peer& peer, const platform::netplay::PropertyTable& changes);
     void leave(Peer& peer);
+    void redirect(Peer& peer, const std::string& relay, const std::string& roomName);
+    /// Keeps the room's entry in the directory true: listed while it waits for a player.
+    void relist(const RelayRoom& room);
+    void heartbeatWhenDue();
+    [[nodiscard]] std::string statsLine();
+    [[nodiscard]] std::string gameOf(const Peer& peer) const;
     void kick(Peer& peer, const std::string& reason);
     void checkJump(const Peer& peer, RoomView& view, std::int32_t viewId,
                    const platform::netplay::StreamUpdate& m);
@@ -118,12 +146,21 @@ private:
     [[nodiscard]] std::vector<ENetPeer*> peersOf(const RelayRoom& room, std::int32_t exceptActor);
 
     RelaySettings settings_;
+    std::unique_ptr<RoomDirectory> ownDirectory_;
+    RoomDirectory* directory_;
+    std::string address_;
+    bool draining_ = false;
+    std::chrono::steady_clock::time_point nextHeartbeat_;
+    std::function<std::string()> statsReport_;
+    mutable std::mutex statsMutex_;
+    std::string publishedStats_;
+    RelayCounters lastStats_;
+    std::chrono::steady_clock::time_point lastStatsTime_;
     std::unique_ptr<ENetHost, HostDeleter> host_;
     bool enetInitialised_ = false;
     std::unordered_map<std::uint32_t, Peer> peers_;
     std::map<std::string, RelayRoom> rooms_;
     std::uint32_t nextConnection_ = 1;
-    std::mt19937 random_{std::random_device{}()};
     RelayCounters counters_;
     std::chrono::steady_clock::time_point lastPass_;
     int eventsLastPass_ = 0;

@@ -27,6 +27,12 @@ std::string RelaySettings::validate() const {
     if (statsIntervalSeconds <= 0.0) {
         return "stats interval must be positive";
     }
+    if (publicHost.empty() || publicHost.find(':') != std::string::npos) {
+        return "public host must be a host name or IPv4 address";
+    }
+    if (drainSeconds < 0.0) {
+        return "drain time must not be negative";
+    }
     return {};
 }
 

@@ -30,6 +30,13 @@ struct RelaySettings {
     /// Position jumps faster than this, in metres per second, are counted and flagged.
     float maxCarSpeed = 150.0F;
     double statsIntervalSeconds = 10.0;
+    /// False for a front: it pairs players and hands each over to a relay that hosts rooms, and
+    /// hosts none itself.
+    bool hostsRooms = true;
+    /// The host name or address clients reach this relay at, as the directory tells them.
+    std::string publicHost = "127.0.0.1";
+    /// How long a stopping relay keeps serving the rooms in play before it closes them.
+    double drainSeconds = 300.0;
 
     /// Empty when the settings are usable, else the first problem.
     [[nodiscard]] std::string validate() const;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +28,8 @@
 
 #include "engine/core/Log.hpp"
 #include "platform/netplay/protocol/Codec.hpp"
+#include "relay/LocalDirectory.hpp"
+#include "relay/RelayCluster.hpp"
 #include "relay/RelayServer.hpp"
 
 namespace net = platform::netplay;
@@ -181,6 +184,9 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
     };
     std::size_t seated = 0;
     std::vector<bool> welcomed(cars, false);
+    // What a car asks for again once the relay it was handed over to has welcomed it.
+    std::vector<std::optional<net::Message>> handOver(cars);
+    std::vector<bool> retryJoin(cars, false);
     // An odd car asks for a seat once it is welcomed and its even partner has opened a room.
     const auto joinWhenReady = [&](std::size_t odd) {
         if (odd < cars && welcomed[odd] && actors[odd - 1] != 0 && actors[odd] == 0) {
@@ -199,6 +205,35 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
         const auto decoded = net::decode({event.packet->data, event.packet->dataLength});
         enet_packet_destroy(event.packet);
         if (!decoded.message) {
+            return;
+        }
+        if (const auto* redirect = std::get_if<net::Redirect>(&*decoded.message)) {
+            if (redirect->roomName.empty()) {
+                handOver[car] =
+                    net::CreateRoom{"g" + std::to_string(generator) + "-" + std::to_string(car),
+                                    2,
+                                    true,
+                                    true,
+                                    {},
+                                    {}};
+            } else {
+                handOver[car] = net::JoinRoom{redirect->roomName, {}};
+            }
+            ENetAddress worker{};
+            enet_address_set_host_ip(&worker, redirect->host.c_str());
+            worker.port = static_cast<enet_uint16>(redirect->port);
+            enet_peer_disconnect_now(peers[car], 0);
+            peers[car] = enet_host_connect(host.get(), &worker, net::kChannelCount, 0);
+            peers[car]->data = reinterpret_cast<void*>(car);
+            return;
+        }
+        if (std::holds_alternative<net::JoinRandomFailed>(*decoded.message)) {
+            retryJoin[car] = true;
+            return;
+        }
+        if (std::holds_alternative<net::Welcome>(*decoded.message) && handOver[car]) {
+            sendTo(car, *handOver[car]);
+            handOver[car].reset();
             return;
         }
         if (std::holds_alternative<net::Welcome>(*decoded.message)) {
@@ -241,6 +276,16 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
     const auto setupDeadline = Clock::now() + 30s;
     while (seated < cars && Clock::now() < setupDeadline) {
         pump(1);
+        // Behind a front an odd car may find every waiting room claimed by others for a moment.
+        for (std::size_t car = 0; car < cars; ++car) {
+            if (retryJoin[car]) {
+                retryJoin[car] = false;
+                sendTo(car, net::JoinRandomRoom{});
+            }
+        }
+    }
+    if (seated < cars) {
+        std::fprintf(stderr, "generator %d: %zu of %zu cars seated\n", generator, seated, cars);
     }
     ++ready;
     Pacer pacer{cars};
@@ -363,6 +408,7 @@ Result runRelay(std::size_t duels, std::chrono::seconds seconds) {
         settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
         settings.maxRooms = duels + 16;
         settings.statsIntervalSeconds = 3600;
+        settings.drainSeconds = 0;
         relay::RelayServer relay(settings);
         if (!relay.start()) {
             return;
@@ -371,6 +417,34 @@ Result runRelay(std::size_t duels, std::chrono::seconds seconds) {
         (void)!write(portOut, &port, sizeof port);
         close(portOut);
         relay.run(serverStop);
+    });
+    std::atomic<int> generator{0};
+    return measure(duels * kCarsPerDuel, seconds, server.pid(),
+                   [&](Window& w, Result& r, std::atomic<int>& ready, std::size_t cars) {
+                       relayGenerator(server.port(), cars, generator++, w, r, ready);
+                   });
+}
+
+/// The relay as one process on every core: a front and `workers` relays that host the rooms.
+Result runCluster(std::size_t duels, std::chrono::seconds seconds, std::size_t workers) {
+    ServerProcess server([duels, workers](int portOut) {
+        std::signal(SIGTERM, stopServer);
+        relay::RelaySettings settings;
+        settings.bindAddress = "127.0.0.1";
+        settings.port = 0;
+        settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+        settings.maxRooms = duels + 16;
+        settings.statsIntervalSeconds = 3600;
+        settings.drainSeconds = 0;
+        relay::LocalDirectory directory;
+        relay::RelayCluster cluster(settings, workers, 0, directory);
+        if (!cluster.start()) {
+            return;
+        }
+        const std::uint16_t port = cluster.port();
+        (void)!write(portOut, &port, sizeof port);
+        close(portOut);
+        cluster.run(serverStop);
     });
     std::atomic<int> generator{0};
     return measure(duels * kCarsPerDuel, seconds, server.pid(),
@@ -448,11 +522,18 @@ void report(const char* path, std::size_t duels, Result r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // bench_relay [DUELS [SECONDS [WORKERS]]]: without DUELS, a ramp on one core and on all.
     std::vector<std::size_t> duelCounts = {100, 500, 1000, 2000};
+    std::vector<std::size_t> clusterCounts = {100, 1000, 2000, 4000, 8000, 12000};
     if (argc > 1) {
         duelCounts = {static_cast<std::size_t>(std::stoul(argv[1]))};
+        clusterCounts = duelCounts;
     }
     const std::chrono::seconds seconds(argc > 2 ? std::stoi(argv[2]) : 5);
+    // The load generators need cores too; the rest go to the relay's workers.
+    const std::size_t workers =
+        argc > 3 ? std::stoul(argv[3])
+                 : std::max<std::size_t>(1, std::thread::hardware_concurrency() / 2);
     engine::Log::setEchoToStderr(false);
     if (enet_initialize() != 0) {
         return 1;
@@ -463,6 +544,10 @@ int main(int argc, char** argv) {
     for (std::size_t duels : duelCounts) {
         report("relay", duels, runRelay(duels, seconds));
         report("echo", duels, runEcho(duels, seconds));
+    }
+    std::printf("front and %zu workers in one process\n", workers);
+    for (std::size_t duels : clusterCounts) {
+        report("multi", duels, runCluster(duels, seconds, workers));
     }
     return 0;
 }

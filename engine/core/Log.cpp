@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace engine {
@@ -13,6 +14,8 @@ struct SinkEntry {
 };
 
 struct LogState {
+    // Relays log from several threads; recursive, since a sink may log.
+    std::recursive_mutex mutex;
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool echo = true;
@@ -50,6 +53,7 @@ void Log::error(std::string_view text) {
 void Log::write(LogLevel level, std::string_view text) {
     LogRecord record{level, std::string(text)};
     auto& s = state();
+    const std::lock_guard lock(s.mutex);
     if (s.echo && s.sinks.empty()) {
         std::fprintf(stderr, "[%s] %s\n", levelName(level), record.text.c_str());
     }
@@ -62,12 +66,14 @@ void Log::write(LogLevel level, std::string_view text) {
 
 int Log::addSink(Sink sink) {
     auto& s = state();
+    const std::lock_guard lock(s.mutex);
     const int id = s.nextId++;
     s.sinks.push_back({id, std::move(sink)});
     return id;
 }
 
 void Log::removeSink(int id) {
+    const std::lock_guard lock(state().mutex);
     auto& sinks = state().sinks;
     std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
 }

@@ -78,22 +78,32 @@ bool NetClient::connect(std::string_view gameVersion) {
     }
     host_->maximumPacketSize = kMaxRoomJoinedMessageBytes;
     host_->maximumWaitingData = 2 * kMaxRoomJoinedMessageBytes;
-    ENetAddress address{};
-    if (enet_address_set_host(&address, settings_.relayHost.c_str()) != 0) {
-        engine::Log::error("netplay: cannot resolve relay host " + settings_.relayHost);
-        host_.reset();
-        return false;
-    }
-    address.port = settings_.relayPort;
-    peer_ = enet_host_connect(host_.get(), &address, kChannelCount, 0);
-    if (peer_ == nullptr) {
-        engine::Log::error("netplay: cannot start a connection to the relay");
+    if (!connectTo(settings_.relayHost, settings_.relayPort)) {
         host_.reset();
         return false;
     }
     gameVersion_ = std::string(gameVersion);
     unsentProperties_ = localProperties_;
+    handOver_.reset();
     state_ = State::Connecting;
+    return true;
+}
+
+bool NetClient::connectTo(const std::string& host, std::uint16_t port) {
+    ENetAddress address{};
+    if (enet_address_set_host(&address, host.c_str()) != 0) {
+        engine::Log::error("netplay: cannot resolve relay host " + host);
+        return false;
+    }
+    address.port = port;
+    if (peer_ != nullptr) {
+        enet_peer_disconnect_now(peer_, 0);
+    }
+    peer_ = enet_host_connect(host_.get(), &address, kChannelCount, 0);
+    if (peer_ == nullptr) {
+        engine::Log::error("netplay: cannot start a connection to the relay");
+        return false;
+    }
     return true;
 }
 
@@ -180,6 +190,7 @@ bool NetClient::createRoom(std::string_view name, const RoomOptions& options) {
     if (!send(request)) {
         return false;
     }
+    lastCreate_ = request;
     state_ = State::Joining;
     return true;
 }
@@ -351,7 +362,8 @@ void NetClient::handleEvents() {
             case ENET_EVENT_TYPE_DISCONNECT:
                 peer_ = nullptr;
                 onConnectionLost(state_ == State::Connecting ? "could not reach the relay"
-                                                             : "disconnected by the relay");
+                                 : handOver_ ? "could not reach the relay that hosts the room"
+                                             : "disconnected by the relay");
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
                 const Bytes packet(event.packet->data,
@@ -390,6 +402,20 @@ void NetClient::onConnectionLost(const std::string& reason) {
 }
 
 void NetClient::handle(const Welcome&) {
+    if (handOver_) {
+        // The player asked for a room, not for a new connection: the request simply goes on,
+        // after the properties this relay has not seen yet.
+        const Message request = std::move(*handOver_);
+        handOver_.reset();
+        const bool sent = (localProperties_.empty() ||
+                           send(SetPlayerProperties{kActorRange.min, localProperties_})) &&
+                          send(request);
+        if (!sent) {
+            disconnect();
+        }
+        unsentProperties_.clear();
+        return;
+    }
     state_ = State::ConnectedToMaster;
     sendUnsentProperties();
     notify([](NetCallbacks& c) { c.onConnectedToMaster(); });
@@ -527,6 +553,26 @@ void NetClient::handle(const DestroyEvent& m) {
     }
     for (std::int32_t id : removed.viewIds) {
         views_.erase(id);
+    }
+}
+
+void NetClient::handle(const Redirect& m) {
+    if (state_ != State::Joining) {
+        engine::Log::warning("netplay: the relay handed over a request the client did not make");
+        return;
+    }
+    if (!m.roomName.empty()) {
+        handOver_ = JoinRoom{m.roomName, {}};
+    } else if (lastCreate_) {
+        handOver_ = *lastCreate_;
+    } else {
+        engine::Log::warning(
+            "netplay: the relay handed over a room creation the client did not ask for");
+        return;
+    }
+    if (!connectTo(m.host, static_cast<std::uint16_t>(m.port))) {
+        handOver_.reset();
+        onConnectionLost("could not reach the relay that hosts the room");
     }
 }
 

@@ -148,6 +148,8 @@ private:
     void handleEvents();
     void onPacket(std::span<const std::uint8_t> packet);
     void onConnectionLost(const std::string& reason);
+    /// Drops the relay connection for one to `host:port`; the handshake continues in service().
+    [[nodiscard]] bool connectTo(const std::string& host, std::uint16_t port);
     void handle(const Welcome& m);
     void handle(const JoinRandomFailed& m);
     void handle(const CreateRoomFailed& m);
@@ -161,6 +163,7 @@ private:
     void handle(const StreamEvent& m);
     void handle(const InstantiateEvent& m);
     void handle(const DestroyEvent& m);
+    void handle(const Redirect& m);
     void handle(const auto& clientMessage);
 
     void sendUnsentProperties();
@@ -198,6 +201,10 @@ private:
     std::int32_t nextOwnViewIndex_ = 1;
     TimeSource now_;
     double nextStreamSend_ = 0.0;
+    /// The last room asked for, sent again when the relay hands the request over.
+    std::optional<CreateRoom> lastCreate_;
+    /// The request to repeat once the relay the client was handed over to has greeted it.
+    std::optional<Message> handOver_;
 };
 
 }  // namespace platform::netplay

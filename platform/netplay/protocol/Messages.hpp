@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -173,6 +174,30 @@ struct Instantiate {
         v.quaternion("rotation", m.rotation);
         v.values("data", m.data, kArgumentLimits);
     }
+};
+
+/// Asks to join the named room, as a client does after a relay handed it over to the relay
+/// that hosts that room.
+struct JoinRoom {
+    static constexpr std::int32_t kType = 11;
+    static constexpr std::string_view kName = "JoinRoom";
+    static constexpr Direction kDirection = Direction::ToRelay;
+    static constexpr std::size_t kMaxBytes = kMaxPlayerPropertiesMessageBytes;
+    std::string roomName;
+    PropertyTable playerProperties;
+    static void describe(auto& m, auto& v) {
+        v.text("roomName", m.roomName, kIdentifierText);
+        v.properties("playerProperties", m.playerProperties, kPlayerPropertyLimits);
+    }
+};
+
+/// Asks the relay for its figures (rooms, peers, traffic), answered by StatsReport.
+struct QueryStats {
+    static constexpr std::int32_t kType = 12;
+    static constexpr std::string_view kName = "QueryStats";
+    static constexpr Direction kDirection = Direction::ToRelay;
+    static constexpr std::size_t kMaxBytes = kMaxMessageBytes;
+    static void describe(auto&, auto&) {}
 };
 
 /// The relay accepted the Hello: the client is connected to the master server.
@@ -376,12 +401,40 @@ struct DestroyEvent {
     }
 };
 
+/// The request in flight is served by another relay: the client connects there, greets it and
+/// sends the request again, as JoinRoom of `roomName` when one is named, else as it was.
+struct Redirect {
+    static constexpr std::int32_t kType = 114;
+    static constexpr std::string_view kName = "Redirect";
+    static constexpr Direction kDirection = Direction::ToClient;
+    static constexpr std::size_t kMaxBytes = kMaxMessageBytes;
+    std::string host;
+    std::int32_t port = 0;
+    std::string roomName;
+    static void describe(auto& m, auto& v) {
+        v.text("host", m.host, kIdentifierText);
+        v.integer("port", m.port, kPortRange);
+        v.text("roomName", m.roomName, kReasonText);
+    }
+};
+
+/// The relay's figures, one line per relay of the answering process.
+struct StatsReport {
+    static constexpr std::int32_t kType = 115;
+    static constexpr std::string_view kName = "StatsReport";
+    static constexpr Direction kDirection = Direction::ToClient;
+    static constexpr std::size_t kMaxBytes = kMaxMessageBytes;
+    std::string text;
+    static void describe(auto& m, auto& v) { v.text("text", m.text, kStatsText); }
+};
+
 /// Any message of the schema.
-using Message = std::variant<Hello, SetNickName, JoinRandomRoom, CreateRoom, LeaveRoom,
-                             SetPlayerProperties, RemoteCall, StreamUpdate, Instantiate, Destroy,
-                             Welcome, JoinRandomFailed, CreateRoomFailed, RoomJoined, PlayerEntered,
-                             PlayerLeft, RoomLeft, PlayerPropertiesChanged, NickNameChanged,
-                             RemoteCallEvent, StreamEvent, InstantiateEvent, DestroyEvent>;
+using Message =
+    std::variant<Hello, SetNickName, JoinRandomRoom, CreateRoom, LeaveRoom, SetPlayerProperties,
+                 RemoteCall, StreamUpdate, Instantiate, Destroy, JoinRoom, QueryStats, Welcome,
+                 JoinRandomFailed, CreateRoomFailed, RoomJoined, PlayerEntered, PlayerLeft,
+                 RoomLeft, PlayerPropertiesChanged, NickNameChanged, RemoteCallEvent, StreamEvent,
+                 InstantiateEvent, DestroyEvent, Redirect, StatsReport>;
 
 /// The owner of a view id: 0 for scene views, else the actor whose range holds it.
 [[nodiscard]] constexpr std::int32_t viewOwnerActor(std::int32_t viewId) {

@@ -32,6 +32,7 @@ inline constexpr TextLimit kIdentifierText{1, 64};  ///< application id, game ve
 inline constexpr TextLimit kNickNameText{0, 64};
 inline constexpr TextLimit kMethodText{1, 64};  ///< remote-call names and prefab names
 inline constexpr TextLimit kReasonText{0, 128};
+inline constexpr TextLimit kStatsText{0, 3 * 1024};
 
 /// Actor numbers are given by the relay per room, from 1 up.
 inline constexpr IntRange kActorRange{1, 999'999};
@@ -43,6 +44,7 @@ inline constexpr IntRange kSequenceRange{0, std::numeric_limits<std::int32_t>::m
 /// Room sizes the wire can express; the relay applies its own, smaller seat limit.
 inline constexpr IntRange kSeatRange{1, 8};
 inline constexpr IntRange kRpcTargetRange{0, 1};
+inline constexpr IntRange kPortRange{1, 65535};
 
 inline constexpr std::size_t kMaxViewIdsPerInstance = 8;
 

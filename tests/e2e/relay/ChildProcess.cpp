@@ -101,6 +101,10 @@ void ChildProcess::terminate() {
     kill(pid_, SIGTERM);
 }
 
+void ChildProcess::killNow() {
+    kill(pid_, SIGKILL);
+}
+
 std::optional<int> ChildProcess::wait(Duration timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!exitStatus_ && std::chrono::steady_clock::now() < deadline) {

@@ -29,6 +29,8 @@ public:
     /// Reads what is there for up to `time`.
     void drain(Duration time);
     void terminate();
+    /// Ends the process at once, as a crash would.
+    void killNow();
     /// The exit status once the process ends within `timeout`.
     std::optional<int> wait(Duration timeout);
 

@@ -34,7 +34,8 @@ class RelayDuel : public ::testing::Test {
 protected:
     void SetUp() override {
         relay_ = ChildProcess::start(
-            RUSHLINE_RELAY_PATH, {"--bind", "127.0.0.1", "--port", "0", "--stats-interval", "1"});
+            RUSHLINE_RELAY_PATH,
+            {"--bind", "127.0.0.1", "--port", "0", "--workers", "2", "--stats-interval", "1"});
         ASSERT_TRUE(relay_);
         processes_.emplace_back("relay", relay_);
         const auto listening = relay_->waitFor("listening on 127.0.0.1:", kStep);

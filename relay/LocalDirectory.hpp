@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "relay/RoomDirectory.hpp"
+
+namespace relay {
+
+/// The room directory of the relays of one process, kept in memory: all a single machine needs.
+class LocalDirectory final : public RoomDirectory {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// A relay unheard of for `relayTimeout` counts as dead.
+    explicit LocalDirectory(Clock::duration relayTimeout = std::chrono::seconds(3));
+
+    void heartbeat(const std::string& relay, std::size_t rooms, bool takesRooms) override;
+    void retire(const std::string& relay) override;
+    [[nodiscard]] std::optional<std::string> leastLoaded(const std::string& except) override;
+    void offer(const std::string& game, const ListedRoom& room) override;
+    void withdraw(const std::string& game, const ListedRoom& room) override;
+    [[nodiscard]] std::optional<ListedRoom> claim(const std::string& game) override;
+
+private:
+    struct RelayBeat {
+        std::size_t rooms = 0;
+        bool takesRooms = false;
+        Clock::time_point last;
+    };
+
+    [[nodiscard]] bool alive(const std::string& relay, Clock::time_point now) const;
+
+    std::mutex mutex_;
+    Clock::duration relayTimeout_;
+    std::map<std::string, RelayBeat> relays_;
+    std::map<std::string, std::vector<ListedRoom>> waiting_;
+    std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace relay

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "relay/LocalDirectory.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(LocalDirectory, EachListedRoomIsClaimedOnceAndOnlyByItsOwnGame) {
+    relay::LocalDirectory directory;
+    directory.heartbeat("a:1", 0, true);
+    directory.heartbeat("b:2", 0, true);
+    directory.offer("rushline/v1", {"one", "a:1"});
+    directory.offer("rushline/v1", {"one", "a:1"});  // listed twice is listed once
+    directory.offer("rushline/v1", {"two", "b:2"});
+    directory.offer("rushline/v2", {"three", "a:1"});
+
+    std::set<std::string> claimed;
+    while (const auto room = directory.claim("rushline/v1")) {
+        EXPECT_TRUE(claimed.insert(room->name + "@" + room->relay).second) << room->name;
+    }
+    EXPECT_EQ(claimed, (std::set<std::string>{"one@a:1", "two@b:2"}));
+    ASSERT_TRUE(directory.claim("rushline/v2"));
+    EXPECT_FALSE(directory.claim("other/v1"));
+}
+
+TEST(LocalDirectory, AWithdrawnRoomOrOneOfADeadOrRetiredRelayIsNotOffered) {
+    relay::LocalDirectory directory(50ms);
+    directory.heartbeat("alive:1", 0, true);
+    directory.heartbeat("dying:2", 0, true);
+    directory.heartbeat("retired:3", 0, true);
+    directory.offer("g", {"kept", "alive:1"});
+    directory.offer("g", {"gone", "alive:1"});
+    directory.offer("g", {"orphan", "dying:2"});
+    directory.offer("g", {"drained", "retired:3"});
+    directory.withdraw("g", {"gone", "alive:1"});
+    directory.retire("retired:3");
+    std::this_thread::sleep_for(80ms);
+    directory.heartbeat("alive:1", 0, true);
+
+    const auto room = directory.claim("g");
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->name, "kept");
+    EXPECT_FALSE(directory.claim("g")) << "a relay that stopped beating offers nothing";
+}
+
+TEST(LocalDirectory, NewRoomsGoToTheLeastLoadedRelayThatTakesThem) {
+    relay::LocalDirectory directory;
+    EXPECT_FALSE(directory.leastLoaded(""));
+    directory.heartbeat("busy:1", 9, true);
+    directory.heartbeat("idle:2", 1, true);
+    directory.heartbeat("front:3", 0, false);
+    EXPECT_EQ(directory.leastLoaded(""), "idle:2");
+    EXPECT_EQ(directory.leastLoaded("idle:2"), "busy:1") << "a relay is never sent to itself";
+    directory.heartbeat("idle:2", 1, false);  // draining
+    EXPECT_EQ(directory.leastLoaded(""), "busy:1");
+}
+
+}  // namespace
