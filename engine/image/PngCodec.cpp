@@ -2,6 +2,9 @@
 
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -36,6 +39,142 @@ PngCodec::Encoded encodeFailure(const std::string& name, std::string reason) {
     return {{}, std::move(reason)};
 }
 
+// Chunks whose content may be compressed or large and that a texture does not need: libpng
+// skips them unread, so a bomb hidden in one is never inflated.
+constexpr png_byte kSkippedChunks[] = {
+    't', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0',
+    'i', 'C', 'C', 'P', '\0', 's', 'P', 'L', 'T', '\0', 'e', 'X', 'I', 'f', '\0',
+};
+
+constexpr std::size_t kImageDataMargin = 16 * 1024;
+
+/// The bytes being decoded and libpng's last error; reached from libpng's callbacks.
+struct ReadContext {
+    std::span<const std::uint8_t> bytes;
+    std::size_t offset = 0;
+    std::size_t readLimit = std::numeric_limits<std::size_t>::max();
+    // Set while libpng reads the last row, after which it only checks the end of the data.
+    bool inLastRow = false;
+    bool pastPixels = false;
+    char error[200] = "unknown error";
+    // libpng names what is wrong with a header in a warning before its error.
+    char warning[200] = "";
+};
+
+void readBytes(png_structp png, png_bytep out, std::size_t count) {
+    auto* context = static_cast<ReadContext*>(png_get_io_ptr(png));
+    if (count > context->bytes.size() - context->offset) {
+        png_error(png, "the data ends early");
+    }
+    if (count > context->readLimit - context->offset) {
+        context->pastPixels = true;
+        png_error(png, "the image data runs on far past its pixels");
+    }
+    std::memcpy(out, context->bytes.data() + context->offset, count);
+    context->offset += count;
+}
+
+[[noreturn]] void onError(png_structp png, png_const_charp message) {
+    auto* context = static_cast<ReadContext*>(png_get_error_ptr(png));
+    std::snprintf(context->error, sizeof context->error, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings (and benign errors, which libpng turns into warnings when reading) change nothing
+// about the pixels delivered, so they are not worth a line; the last one explains a refusal.
+void onWarning(png_structp png, png_const_charp message) {
+    auto* context = static_cast<ReadContext*>(png_get_error_ptr(png));
+    std::snprintf(context->warning, sizeof context->warning, "%s", message);
+}
+
+/// One libpng read struct with its info struct.
+class PngReader {
+public:
+    explicit PngReader(ReadContext& context)
+        : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, onError, onWarning)),
+          info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {
+        if (info_ != nullptr) {
+            png_set_read_fn(png_, &context, readBytes);
+        }
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    [[nodiscard]] bool created() const { return info_ != nullptr; }
+
+    /// Sets the limits and reads every chunk up to the image data. False on a libpng error.
+    [[nodiscard]] bool readHeader(const PngCodec::Limits& limits) {
+        if (setjmp(png_jmpbuf(png_)) != 0) {
+            return false;
+        }
+        png_set_user_limits(png_, limits.maxWidth, limits.maxHeight);
+        png_set_chunk_malloc_max(png_, limits.maxChunkBytes);
+        png_set_chunk_cache_max(png_, limits.maxChunks);
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                    static_cast<int>(sizeof kSkippedChunks / 5));
+        png_read_info(png_, info_);
+        return true;
+    }
+
+    [[nodiscard]] std::uint32_t width() const { return png_get_image_width(png_, info_); }
+    [[nodiscard]] std::uint32_t height() const { return png_get_image_height(png_, info_); }
+
+    /// Bytes of image data a sound encoder needs at most for these pixels: the filtered rows
+    /// (seven passes' filter bytes when interlaced) sixteen times over, which covers the chunk
+    /// headers of data split into one-byte chunks, plus a margin for tiny images.
+    [[nodiscard]] std::size_t imageDataBudget() const {
+        const std::size_t bitsPerPixel =
+            std::size_t{png_get_channels(png_, info_)} * png_get_bit_depth(png_, info_);
+        const std::size_t rowBytes = (std::size_t{width()} * bitsPerPixel + 7) / 8;
+        const std::size_t filtered = std::size_t{height()} * (rowBytes + 8);
+        return 16 * filtered + kImageDataMargin;
+    }
+
+    /// Reads every row as RGBA8 into `pixels`, sized for them. The image data libpng may read is
+    /// bounded by the size of the pixels it holds, so data that runs on past them is hardly
+    /// inflated: once every row is in place, reaching that bound still delivers the image.
+    [[nodiscard]] bool readRgba(std::vector<std::uint8_t>& pixels, ReadContext& context) {
+        if (setjmp(png_jmpbuf(png_)) != 0) {
+            return context.inLastRow && context.pastPixels;
+        }
+        context.readLimit = context.offset + imageDataBudget();
+        png_set_expand(png_);
+        png_set_scale_16(png_);
+        png_set_gray_to_rgb(png_);
+        png_set_add_alpha(png_, 0xFF, PNG_FILLER_AFTER);
+        const int passes = png_set_interlace_handling(png_);
+        png_read_update_info(png_, info_);
+        const std::size_t rowBytes = std::size_t{width()} * Texture::kBytesPerPixel;
+        if (png_get_rowbytes(png_, info_) != rowBytes) {
+            png_error(png_, "the pixels do not come out as RGBA");
+        }
+        const std::uint32_t rows = height();
+        for (int pass = 0; pass < passes; ++pass) {
+            for (std::uint32_t y = 0; y < rows; ++y) {
+                context.inLastRow = pass == passes - 1 && y == rows - 1;
+                png_read_row(png_, pixels.data() + y * rowBytes, nullptr);
+            }
+        }
+        return true;
+    }
+
+private:
+    png_structp png_;
+    png_infop info_;
+};
+
+std::string headerProblem(const ReadContext& context, const PngCodec::Limits& limits) {
+    const std::string warning = context.warning;
+    if (warning.find("user limit") != std::string::npos) {
+        return "the size is outside the limit of " + std::to_string(limits.maxWidth) + "x" +
+               std::to_string(limits.maxHeight) + " (" + warning + ")";
+    }
+    return "unreadable header: " + std::string(context.error) +
+           (warning.empty() ? "" : " (" + warning + ")");
+}
+
 }  // namespace
 
 PngCodec::Decoded PngCodec::decode(std::span<const std::uint8_t> bytes, std::string name) const {
@@ -46,31 +185,25 @@ PngCodec::Decoded PngCodec::decode(std::span<const std::uint8_t> bytes, std::str
         return refuse(name, std::to_string(bytes.size()) + " bytes is over the limit of " +
                                 std::to_string(limits_.maxBytes));
     }
-    png_image image = blankImage();
-    const PngImageGuard guard(&image);
-    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
-        return refuse(name, "unreadable header: " + libpngMessage(image));
+    ReadContext context;
+    context.bytes = bytes;
+    PngReader reader(context);
+    if (!reader.created()) {
+        return refuse(name, "libpng could not start");
     }
-    if (image.width == 0 || image.height == 0 || image.width > limits_.maxWidth ||
-        image.height > limits_.maxHeight) {
-        return refuse(name, std::to_string(image.width) + "x" + std::to_string(image.height) +
-                                " is outside the limit of " + std::to_string(limits_.maxWidth) +
-                                "x" + std::to_string(limits_.maxHeight));
+    if (!reader.readHeader(limits_)) {
+        return refuse(name, headerProblem(context, limits_));
     }
-    if (image.width > static_cast<std::uint32_t>(std::numeric_limits<int>::max()) ||
-        image.height > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
-        return refuse(name, "dimensions do not fit a texture");
+    const std::uint32_t width = reader.width();
+    const std::uint32_t height = reader.height();
+    // libpng holds both within the limits, so the size fits; it is allocated only now.
+    std::vector<std::uint8_t> pixels(std::size_t{width} * height * Texture::kBytesPerPixel);
+    if (!reader.readRgba(pixels, context)) {
+        return refuse(name, std::string("bad image data: ") + context.error);
     }
-    image.format = PNG_FORMAT_RGBA;
-    // Limits are at most 2^32 on each side, so the size fits 64 bits; it is allocated only now.
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(image.width) * image.height *
-                                     Texture::kBytesPerPixel);
-    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
-        return refuse(name, "bad image data: " + libpngMessage(image));
-    }
-    const auto width = static_cast<int>(image.width);
-    const auto height = static_cast<int>(image.height);
-    return {std::make_shared<Texture>(std::move(name), width, height, std::move(pixels)), {}};
+    return {std::make_shared<Texture>(std::move(name), static_cast<int>(width),
+                                      static_cast<int>(height), std::move(pixels)),
+            {}};
 }
 
 PngCodec::Encoded PngCodec::encode(const Texture& texture) const {

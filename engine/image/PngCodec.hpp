@@ -13,7 +13,11 @@ namespace engine {
 
 /// Decodes and encodes PNG images with libpng. Decoding is built for bytes from other players:
 /// input over the limits, malformed or truncated is refused with a reason and a log line, and
-/// nothing is allocated before the header has been checked against the limits.
+/// nothing is allocated before the header has been checked against the limits. Text, colour
+/// profile and unknown chunks are skipped without being inflated, the image data is inflated
+/// only as far as the pixels need, and nothing after the last row is read, so a decode costs
+/// about its input plus its pixels: at most `maxBytes` read and the RGBA buffer plus a few
+/// hundred KiB of libpng's own.
 class PngCodec {
 public:
     /// What a decode accepts.
@@ -21,6 +25,10 @@ public:
         std::size_t maxBytes = std::size_t{16} * 1024 * 1024;
         std::uint32_t maxWidth = 4096;
         std::uint32_t maxHeight = 4096;
+        /// The largest buffer libpng may take for one ancillary chunk (palette, transparency).
+        std::size_t maxChunkBytes = std::size_t{64} * 1024;
+        /// How many ancillary chunks libpng may keep.
+        std::uint32_t maxChunks = 32;
     };
 
     /// A decoded texture, or the reason there is none.
