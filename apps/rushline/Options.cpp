@@ -66,6 +66,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     app.add_option("--ads", options.ads, "Advert fill: fill, nofill or off")
         ->check(CLI::IsMember({"fill", "nofill", "off"}))
         ->capture_default_str();
+    auto* exporting = app.add_option("--export-profile", options.exportProfile,
+                                     "Write the whole profile to a JSON file, then stop");
+    app.add_option("--import-profile", options.importProfile,
+                   "Replace the profile with a JSON file's after checking it whole, keeping the "
+                   "old one beside it, then stop (close the game first)")
+        ->excludes(exporting);
     std::string window;
     app.add_option("--window", window, "Window size in points, WxH (default 1280x720)")
         ->check(

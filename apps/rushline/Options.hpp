@@ -21,6 +21,10 @@ struct Options {
     std::string ads = "fill";
     /// HOST:PORT of the duel relay.
     std::string relay = "127.0.0.1:7777";
+    /// Write the profile to this JSON file and stop (`--export-profile FILE`).
+    std::optional<std::filesystem::path> exportProfile;
+    /// Replace the profile with this JSON file's and stop (`--import-profile FILE`).
+    std::optional<std::filesystem::path> importProfile;
     /// The window's size in screen points (`--window WxH`).
     int windowWidth = 1280;
     int windowHeight = 720;

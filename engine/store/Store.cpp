@@ -200,6 +200,72 @@ void Store::commit() {
     writeChanges();
 }
 
+Store::Contents Store::contents() const {
+    Contents all;
+    for (const auto& [name, space] : spaces_) {
+        if (!space->values_.empty()) {
+            all.emplace(name, space->entries());
+        }
+    }
+    return all;
+}
+
+std::optional<std::string> Store::replaceContents(const Contents& contents) {
+    if (database_ == nullptr && !file_.empty()) {
+        return "the store file " + quoted(file_) + " cannot be used now";
+    }
+    // What is still pending goes first, so a failure below can fall back to what the file holds.
+    commitsUntilRetry_ = 0;
+    commit();
+    if (savingFails_) {
+        return "cannot save to " + quoted(file_);
+    }
+    for (const auto& [name, entries] : contents) {
+        static_cast<void>(space(name));
+    }
+    std::map<std::string, std::map<std::string, StoreValue, std::less<>>, std::less<>> previous;
+    for (auto& [name, space] : spaces_) {
+        for (const auto& [key, value] : space->values_) {
+            space->changed_.insert(key);
+        }
+        previous.emplace(name, std::move(space->values_));
+        space->values_.clear();
+        if (const auto it = contents.find(name); it != contents.end()) {
+            for (const auto& entry : it->second) {
+                space->values_.insert_or_assign(entry.key, entry.value);
+                space->changed_.insert(entry.key);
+            }
+        }
+    }
+    collectChanges();
+    const auto failure = database_ ? database_->write(changes_) : std::nullopt;
+    changes_.clear();
+    clearChanged();
+    if (failure) {
+        for (auto& [name, space] : spaces_) {
+            space->values_ = std::move(previous[name]);
+        }
+        return "cannot save to " + quoted(file_) + " (SQLite call " + *failure + ")";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Store::saveCopy(const std::filesystem::path& copy) {
+    if (database_ == nullptr) {
+        return "the store is not saved to a file";
+    }
+    commitsUntilRetry_ = 0;
+    commit();
+    if (savingFails_) {
+        return "cannot save to " + quoted(file_);
+    }
+    if (const auto failure = database_->saveCopy(copy)) {
+        return "cannot copy " + quoted(file_) + " to " + quoted(copy) + " (SQLite call " +
+               *failure + ")";
+    }
+    return std::nullopt;
+}
+
 void Store::checkpoint() {
     commitsUntilRetry_ = 0;
     commit();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ struct StoredRow;
 /// namespace; packages use `space(name)`, whose keys can never collide with the game's.
 class Store {
 public:
+    /// Every namespace that holds keys, by name ("" is the game's), with its keys sorted.
+    using Contents = std::map<std::string, std::vector<StoreEntry>, std::less<>>;
+
     /// Opens the store file at `file`, creating it and its folders when missing. A file that SQLite
     /// finds is not a database, is corrupt, or holds a schema this game cannot read and did not
     /// write is moved aside to `<file>.corrupt-<time>` and a fresh one started. A file that cannot
@@ -76,6 +80,17 @@ public:
     [[nodiscard]] bool persistent() const { return database_ != nullptr; }
     /// True while the store has a file to save to but progress is not reaching it.
     [[nodiscard]] bool savingFails() const { return savingFails_; }
+
+    /// Everything the store holds, every namespace included (for a backup of the whole store).
+    [[nodiscard]] Contents contents() const;
+    /// Makes the store hold exactly `contents`, every namespace included, and saves that in one
+    /// transaction, so the file holds either all of it or what it held before. When it cannot be
+    /// saved nothing changes, in memory or in the file, and the reason is returned.
+    [[nodiscard]] std::optional<std::string> replaceContents(const Contents& contents);
+    /// Saves a consistent copy of the store as the new file `copy`; the reason when it cannot.
+    [[nodiscard]] std::optional<std::string> saveCopy(const std::filesystem::path& copy);
+    /// The file the store saves to; empty for a store that lives in memory only.
+    [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
     /// Commits between two attempts to save after a failure: about five seconds of frames.
     static constexpr int kRetryCommits = 300;

@@ -178,6 +178,28 @@ bool StoreDatabase::checkpoint() {
 
 // The checks only read, and the write-ahead log is switched on only once the file is known to be
 // ours: another program's database is never changed before it is moved aside.
+std::optional<std::string> StoreDatabase::saveCopy(const std::filesystem::path& copy) {
+    constexpr const char* kCall = "VACUUM INTO";
+    sqlite3_stmt* raw = nullptr;
+    int resultCode = sqlite3_prepare_v2(connection_.get(), "VACUUM INTO ?1", -1, &raw, nullptr);
+    const SqliteStatement statement(raw);
+    if (resultCode != SQLITE_OK) {
+        return describeSqliteFailure(connection_.get(), resultCode,
+                                     std::string("sqlite3_prepare_v2(") + kCall + ")");
+    }
+    const std::string name = copy.string();
+    resultCode =
+        sqlite3_bind_text(raw, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    if (resultCode == SQLITE_OK) {
+        resultCode = sqlite3_step(raw);
+    }
+    if (resultCode != SQLITE_DONE) {
+        return describeSqliteFailure(connection_.get(), resultCode,
+                                     std::string("sqlite3_step(") + kCall + ")");
+    }
+    return std::nullopt;
+}
+
 std::optional<StoreFileProblem> StoreDatabase::setUp(std::vector<StoredRow>& rows) {
     if (auto problem = checkIntegrity()) {
         return problem;

@@ -74,6 +74,10 @@ public:
     /// Copies the write-ahead log into the main file and truncates the log.
     [[nodiscard]] bool checkpoint();
 
+    /// Writes a consistent snapshot of the database to the new file `copy`; on failure returns
+    /// the failing call with SQLite's reason.
+    [[nodiscard]] std::optional<std::string> saveCopy(const std::filesystem::path& copy);
+
 private:
     explicit StoreDatabase(SqliteConnection connection);
 
