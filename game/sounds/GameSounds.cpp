@@ -168,16 +168,17 @@ Clip bombTimer() {
 }
 
 Clip wheelSpin() {
-    // A ratchet that slows down as the wheel does.
-    constexpr double kLength = 3.0;
-    SoundBuilder sound(kLength, GameSounds::kSampleRate, false);
-    double at = 0.0;
-    double gap = 0.04;
-    while (at < kLength - 0.05) {
+    // The pointer's ratchet, one click each time a sector passes it, through the lucky wheel's
+    // whole spin: eight turns of eight sectors over 20 seconds, easing out as the cube of the
+    // time left, so the clicks slow down with the wheel and the last one lands as it stops.
+    constexpr double kLength = 20.0;
+    constexpr int kClicks = 8 * 8;
+    SoundBuilder sound(kLength + 0.05, GameSounds::kSampleRate, false);
+    for (int i = 1; i <= kClicks; ++i) {
+        const double travelled = static_cast<double>(i) / kClicks;
+        const double at = kLength * (1.0 - std::cbrt(1.0 - travelled)) - 0.02;
         sound.noise(at, 0.02, 0.6f, 0.8f, true, {0.0005, 0.005, 0.3f, 0.01})
             .note(at, 0.02, Wave::Square, 1800.0, 1800.0, 0.15f, {0.0005, 0.005, 0.3f, 0.01});
-        at += gap;
-        gap *= 1.06;
     }
     return sound.normalize(0.6f).build(GameSounds::kWheelSpin);
 }

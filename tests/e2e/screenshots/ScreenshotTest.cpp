@@ -182,4 +182,111 @@ TEST_F(ScreenshotTest, HeadlessRunsSkipScreenshotsAndCarryOn) {
     EXPECT_FALSE(fs::exists(folder / "none.png"));
 }
 
+// Adverts and the reward screens: the house adverts' blue, the buttons' orange.
+constexpr glm::ivec3 kHouseAdvert{41, 115, 217};
+constexpr glm::ivec3 kButton{242, 140, 25};
+
+TEST_F(ScreenshotTest, BootShowsTitleAndBarWithTheAppOpenAdvertOnlyWhenTheBarHasFilled) {
+    ASSERT_EQ(play("wait 1\n"
+                   "screenshot @/boot.png\n"
+                   "wait 1.3\n"
+                   "screenshot @/app-open.png\n"
+                   "quit\n",
+                   "fill"),
+              0);
+    const auto boot = shot("boot.png");
+    ASSERT_TRUE(boot.ok()) << "boot.png: " << boot.error;
+    EXPECT_GT(litPixels(*boot.texture, kTitleFrom, kTitleTo), 4000) << "the title shows";
+    EXPECT_TRUE(near(at(*boot.texture, 330, 580), kBarFill)) << "the bar shows";
+    EXPECT_FALSE(near(at(*boot.texture, 1125, 5), kHouseAdvert)) << "no advert yet";
+    const auto appOpen = shot("app-open.png");
+    ASSERT_TRUE(appOpen.ok()) << "app-open.png: " << appOpen.error;
+    EXPECT_TRUE(near(at(*appOpen.texture, 1125, 5), kHouseAdvert)) << "the advert's close button";
+}
+
+TEST_F(ScreenshotTest, TheWheelTurnsAndStopsWithADrawnSectorUnderThePointer) {
+    // The colours of sectors 0 to 6, which the spin can draw, and of the eighth, which it cannot.
+    const glm::ivec3 drawable[] = {{217, 51, 51},  {38, 115, 217}, {51, 166, 77}, {230, 140, 25},
+                                   {140, 64, 179}, {25, 153, 166}, {217, 77, 128}};
+    const glm::ivec3 eighth{77, 77, 89};
+    ASSERT_EQ(play("wait 3.2\n"
+                   "tap 940 660\n"
+                   "wait 0.5\n"
+                   "screenshot @/wheel.png\n"
+                   "tap 1060 402\n"
+                   "wait 4\n"
+                   "screenshot @/wheel-turning.png\n"
+                   "wait 0.2\n"
+                   "screenshot @/wheel-turning-on.png\n"
+                   "wait 16\n"
+                   "expect active Canvas/LuckyWheel/WheelPrize true\n"
+                   "screenshot @/wheel-prize.png\n"
+                   "tap 640 462\n"
+                   "wait 0.5\n"
+                   "screenshot @/wheel-stopped.png\n"
+                   "quit\n"),
+              0);
+    const auto turning = shot("wheel-turning.png");
+    const auto turningOn = shot("wheel-turning-on.png");
+    ASSERT_TRUE(turning.ok() && turningOn.ok());
+    int moved = 0;
+    for (int x = 250; x < 650; x += 10) {
+        moved += near(at(*turning.texture, x, 300), at(*turningOn.texture, x, 300)) ? 0 : 1;
+    }
+    EXPECT_GT(moved, 10) << "the disc turns between two shots a fifth of a second apart";
+
+    const auto prize = shot("wheel-prize.png");
+    ASSERT_TRUE(prize.ok());
+    EXPECT_GT(litPixels(*prize.texture, {340, 282}, {940, 382}), 300) << "the prize message";
+
+    const auto stopped = shot("wheel-stopped.png");
+    ASSERT_TRUE(stopped.ok());
+    // Just under the pointer's tip, inside the rim.
+    const glm::ivec3 underPointer = at(*stopped.texture, 452, 198);
+    bool isDrawable = false;
+    for (const glm::ivec3& colour : drawable) {
+        isDrawable = isDrawable || near(underPointer, colour);
+    }
+    EXPECT_TRUE(isDrawable) << "found " << underPointer.r << "," << underPointer.g << ","
+                            << underPointer.b;
+    EXPECT_FALSE(near(underPointer, eighth));
+}
+
+TEST_F(ScreenshotTest, TheCoinsPanelOffersItsAdvertsBesideTheMediumRectangle) {
+    ASSERT_EQ(play("wait 3.2\n"
+                   "tap 1200 35\n"
+                   "tap 1140 660\n"
+                   "wait 0.5\n"
+                   "screenshot @/coins.png\n"
+                   "quit\n",
+                   "fill"),
+              0);
+    const auto coins = shot("coins.png");
+    ASSERT_TRUE(coins.ok()) << "coins.png: " << coins.error;
+    EXPECT_TRUE(near(at(*coins.texture, 1130, 200), kHouseAdvert)) << "the rectangle, top right";
+    EXPECT_TRUE(near(at(*coins.texture, 280, 430), kButton)) << "the coins offer's WATCH AD";
+    EXPECT_TRUE(near(at(*coins.texture, 580, 430), kButton)) << "the token offer's WATCH AD";
+    EXPECT_GT(litPixels(*coins.texture, {230, 297}, {490, 387}), 300) << "2000 COINS";
+}
+
+TEST_F(ScreenshotTest, TheResultsOfferTheirAdvertRewardsAboveTheBanner) {
+    ASSERT_EQ(play("pref set SelectedModeIndex int 2\n"
+                   "pref set TimeAttackDistance int 1000000\n"
+                   "pref set timeAttacktime float 6\n"
+                   "load 3\n"
+                   "wait 16\n"
+                   "expect active Canvas/GameOver/Content true\n"
+                   "screenshot @/results.png\n"
+                   "quit\n",
+                   "fill"),
+              0);
+    const auto results = shot("results.png");
+    ASSERT_TRUE(results.ok()) << "results.png: " << results.error;
+    for (const int x : {40, 350, 660, 970}) {
+        EXPECT_TRUE(near(at(*results.texture, x, 550), kButton)) << "a bottom-row button at " << x;
+    }
+    EXPECT_TRUE(near(at(*results.texture, 330, 700), kHouseAdvert)) << "the banner below";
+    EXPECT_GT(litPixels(*results.texture, {30, 545}, {320, 615}), 200) << "+500 COINS (AD)";
+}
+
 }  // namespace
