@@ -24,6 +24,7 @@
 #include "game/race/RaceAutopilot.hpp"
 #include "game/race/RaceSummary.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "platform/gameservices/GameServices.hpp"
 #include "platform/netplay/ConnectionSettings.hpp"
 
 namespace rushline {
@@ -61,6 +62,11 @@ void GameSession::addModules() {
     audio_ = modules.audio;
     store_ = modules.store;
     addNetworkSession();
+    if (!options_.account.empty()) {
+        if (auto* services = engine_.findModule<platform::gameservices::GameServices>()) {
+            (void)services->signInAs(options_.account);
+        }
+    }
 }
 
 void GameSession::addNetworkSession() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include "platform/gameservices/GameServices.hpp"
 #include "platform/netplay/ConnectionSettings.hpp"
 
 namespace rushline {
@@ -59,6 +60,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             },
             "HOST:PORT"))
         ->capture_default_str();
+    app.add_option("--account", options.account,
+                   "Sign in to the game services as NAME (1 to 16 characters)")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                const auto problem = platform::gameservices::GameServices::checkName(name);
+                return problem.empty() ? std::string() : problem;
+            },
+            "NAME"));
     app.add_flag("--autopilot", options.autopilot,
                  "Let the autopilot drive the player's car in every race");
     app.add_flag("--dump-prefs", options.dumpPrefs, "Print every game key as JSON at the end");

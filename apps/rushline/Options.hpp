@@ -19,6 +19,8 @@ struct Options {
     bool dumpPrefs = false;
     bool dumpUi = false;
     std::string ads = "fill";
+    /// The game-services account the run signs in as; empty leaves the stored account.
+    std::string account;
     /// HOST:PORT of the duel relay.
     std::string relay = "127.0.0.1:7777";
     /// Write the profile to this JSON file and stop (`--export-profile FILE`).

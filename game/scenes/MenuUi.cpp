@@ -13,6 +13,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
 #include "game/rewards/QM_ExpSystem.hpp"
+#include "game/scenes/AccountUi.hpp"
 #include "game/scenes/CareerPanel.hpp"
 #include "game/scenes/CoinsPanel.hpp"
 #include "game/scenes/CreditsPanel.hpp"
@@ -249,6 +250,7 @@ void buildMenuUi(engine::Engine& engine, KV_MainMenuHandler& menu, QM_ExpSystem&
     buildCareerPanel(engine, canvas, menu);
     buildLuckyWheelPanel(engine, canvas, menu);
     buildCoinsPanel(engine, canvas, menu);
+    buildAccountUi(engine, canvas);
     auto& duel = buildDuelPanel(engine, canvas, menu);
     buildMainMenuButtons(engine, menu, duel);
     menu.buyCarOkPanel = &popup(engine, canvas, "BuyCarOk", "CAR PURCHASED");

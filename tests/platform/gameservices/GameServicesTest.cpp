@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/image/PngCodec.hpp"
 #include "engine/store/StoreModule.hpp"
+#include "platform/gameservices/AccountAvatar.hpp"
 #include "platform/gameservices/GameServices.hpp"
 #include "support/EngineFixture.hpp"
 
@@ -166,6 +168,149 @@ TEST_F(GameServicesTest, ReportMadeFromAnAnswerWaitsForALaterFrame) {
     frames(4);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_GT(answers[1].frame, answers[0].frame);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::gameservices::AccountAvatar;
+
+class AccountTest : public GameServicesTest {
+protected:
+    void SetUp() override {
+        store = &addStore();
+        services = &addServices();
+    }
+    /// Asks for a sign-in and returns what it answered, after the frames it takes.
+    std::optional<bool> signIn(bool silent, int framesToWait = 2) {
+        std::optional<bool> answer;
+        services->authenticate(silent, [&answer](bool success) { answer = success; });
+        frames(framesToWait);
+        return answer;
+    }
+    engine::Store* store = nullptr;
+    GameServices* services = nullptr;
+};
+
+TEST_F(AccountTest, SilentSignInNeedsAStoredSignedInAccountAndThePictureFollowsTheName) {
+    EXPECT_EQ(signIn(true), std::optional<bool>(false));
+    ASSERT_TRUE(services->signInAs("Alice"));
+    std::optional<bool> answer;
+    services->authenticate(true, [&](bool success) { answer = success; });
+    frames(2);
+    ASSERT_EQ(answer, std::optional<bool>(true));
+    EXPECT_EQ(services->userName(), "Alice");
+    EXPECT_EQ(services->userImage(), nullptr) << "the name comes first, the picture later";
+    frames(2);
+    ASSERT_NE(services->userImage(), nullptr);
+    EXPECT_EQ(services->userImage()->width(), AccountAvatar::kMaxSide);
+
+    // A new run signs in silently from what the store kept; a signed-out one does not.
+    engine::Engine next(1);
+    next.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()));
+    auto& account = store->space(GameServices::kStoreSpace);
+    auto& nextAccount =
+        next.findModule<engine::StoreModule>()->store().space(GameServices::kStoreSpace);
+    for (const auto& entry : account.entries()) {
+        if (const auto* text = std::get_if<std::string>(&entry.value)) {
+            nextAccount.setString(entry.key, *text);
+        } else if (const auto* number = std::get_if<std::int32_t>(&entry.value)) {
+            nextAccount.setInt(entry.key, *number);
+        }
+    }
+    auto& again = next.addModule(std::make_unique<GameServices>(GameServicesSettings{}));
+    std::optional<bool> silent;
+    again.authenticate(true, [&](bool success) { silent = success; });
+    next.frame(kFrameTime);
+    next.frame(kFrameTime);
+    EXPECT_EQ(silent, std::optional<bool>(true));
+    EXPECT_EQ(again.userName(), "Alice");
+
+    services->signOut();
+    EXPECT_FALSE(services->isSignedIn());
+    EXPECT_TRUE(services->userName().empty());
+    EXPECT_EQ(signIn(true), std::optional<bool>(false)) << "signed out stays signed out";
+}
+
+TEST_F(AccountTest, InteractiveSignInShowsTheScreenOnceAndTakesOnlyValidNamesAndPictures) {
+    EXPECT_EQ(signIn(false), std::optional<bool>(false)) << "no screen to ask on";
+    int shown = 0;
+    services->setSignInScreen([&shown] { ++shown; });
+    std::vector<bool> answers;
+    services->authenticate(false, [&](bool s) { answers.push_back(s); });
+    services->authenticate(false, [&](bool s) { answers.push_back(s); });
+    EXPECT_EQ(shown, 1);
+
+    const auto picture = AccountAvatar::generated("Bob").png;
+    struct Case {
+        const char* name;
+        std::string displayName;
+        std::vector<std::uint8_t> avatar;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"empty name", "", picture, false},
+        {"seventeen characters", "ABCDEFGHIJKLMNOPQ", picture, false},
+        {"control character", "Bo\tb", picture, false},
+        {"broken text", "Bo\xFF", picture, false},
+        {"not a picture", "Bob", {1, 2, 3, 4}, false},
+        {"picture larger than 128 a side", "Bob",
+         engine::PngCodec()
+             .encode(engine::Texture("big", 200, 20, std::vector<std::uint8_t>(200 * 20 * 4, 9)))
+             .bytes,
+         false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(services->completeSignIn(c.displayName, c.avatar).empty(), c.taken) << c.name;
+    }
+    std::string sixteenAccented;
+    for (int i = 0; i < 16; ++i) {
+        sixteenAccented += "\xC3\xA9";
+    }
+    EXPECT_EQ(services->completeSignIn(sixteenAccented, picture), "");
+    frames(2);
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+    EXPECT_EQ(services->userName(), sixteenAccented);
+
+    services->signOut();
+    services->authenticate(false, [&](bool s) { answers.push_back(s); });
+    EXPECT_EQ(shown, 2);
+    services->cancelSignIn();
+    frames(2);
+    EXPECT_EQ(answers.back(), false);
+    EXPECT_FALSE(services->isSignedIn());
+}
+
+TEST(AccountAvatar, PicturesAreDrawnPerNameAndFilesAreScaledDownAndEncodedAgain) {
+    const engine::PngCodec codec;
+    const auto alice = codec.decode(AccountAvatar::generated("Alice").png, "a");
+    const auto again = codec.decode(AccountAvatar::generated("Alice").png, "a");
+    const auto bob = codec.decode(AccountAvatar::generated("Bob").png, "b");
+    ASSERT_TRUE(alice.ok() && again.ok() && bob.ok());
+    EXPECT_EQ(alice.texture->width(), 128);
+    EXPECT_EQ(alice.texture->pixels(), again.texture->pixels());
+    EXPECT_NE(alice.texture->pixels(), bob.texture->pixels());
+
+    // A wide photo keeps its shape; a small one its size.
+    std::vector<std::uint8_t> wide(512 * 256 * 4, 200);
+    const auto scaled = codec.decode(
+        AccountAvatar::fromPng(codec.encode(engine::Texture("w", 512, 256, wide)).bytes).png, "s");
+    ASSERT_TRUE(scaled.ok());
+    EXPECT_EQ(scaled.texture->width(), 128);
+    EXPECT_EQ(scaled.texture->height(), 64);
+    EXPECT_EQ(scaled.texture->pixels()[0], 200);
+    const auto small = codec.decode(
+        AccountAvatar::fromPng(
+            codec.encode(engine::Texture("s", 40, 30, std::vector<std::uint8_t>(40 * 30 * 4, 5)))
+                .bytes)
+            .png,
+        "s");
+    ASSERT_TRUE(small.ok());
+    EXPECT_EQ(small.texture->width(), 40);
+
+    EXPECT_FALSE(AccountAvatar::fromPng({0x89, 'P', 'N', 'G'}).ok());
+    EXPECT_FALSE(AccountAvatar::fromFile("/nonexistent/picture.png").ok());
 }
 
 }  // namespace
