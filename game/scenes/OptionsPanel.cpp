@@ -2,6 +2,7 @@
 
 #include "game/garage/KV_MainMenuHandler.hpp"
 #include "game/scenes/MenuKit.hpp"
+#include "game/scenes/ProfileBackupRow.hpp"
 
 namespace game {
 
@@ -9,6 +10,7 @@ engine::Entity& buildOptionsPanel(engine::Engine& engine, engine::Entity& canvas
                                   KV_MainMenuHandler& menu) {
     auto& panel = menu::titledPanel(engine, menu, canvas, "Options", "OPTIONS");
     menu.optionsMenu = &panel;
+    buildProfileBackupRow(engine, panel);
     return panel;
 }
 
