@@ -50,6 +50,8 @@ void Input::setScreenSize(glm::ivec2 size) {
 
 void Input::pollInput(Engine& /*engine*/) {
     beginFrame();
+    wheel_ = pendingWheel_;
+    pendingWheel_ = 0.0f;
     if (pendingAcceleration_) {
         acceleration_ = *pendingAcceleration_;
         pendingAcceleration_.reset();

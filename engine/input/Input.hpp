@@ -60,6 +60,11 @@ public:
     /// Queues a finger lifting.
     void injectTouchUp(int id, glm::vec2 position);
 
+    /// How far the mouse wheel turned this frame, in notches; positive away from the user.
+    [[nodiscard]] float wheel() const { return wheel_; }
+    /// Queues a turn of the mouse wheel.
+    void injectWheel(float notches) { pendingWheel_ += notches; }
+
     /// The window or display size in pixels, set by the runner.
     [[nodiscard]] glm::ivec2 screenSize() const { return screenSize_; }
     /// Sets the screen size; a size below one pixel is refused with a log line.
@@ -104,6 +109,8 @@ private:
     std::string typed_;
     bool textInputWanted_ = false;
     std::optional<glm::vec3> pendingAcceleration_;
+    float wheel_ = 0.0f;
+    float pendingWheel_ = 0.0f;
 };
 
 }  // namespace engine

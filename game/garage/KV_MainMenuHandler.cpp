@@ -1,5 +1,7 @@
 #include "game/garage/KV_MainMenuHandler.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioLibrary.hpp"
@@ -27,6 +29,9 @@ namespace {
 constexpr int kTestingCoins = 1000000;
 constexpr float kQuickRaceEscapeSpeedLimit = 120.0f;
 constexpr float kQuickTimeAttackSeconds = 100.0f;
+// A good driver averages about 150 km/h among traffic with the first car; the clock gives the
+// quick time attack's longer distances that pace, so every distance button can be won.
+constexpr float kQuickTimeAttackPace = 150.0f / 3.6f;
 constexpr int kTimeAttackMode = 2;
 constexpr int kTwoWayMode = 1;
 constexpr const char* kBestScorePrefix = "BEST SCORE\n";
@@ -45,6 +50,11 @@ void setText(const engine::Ref<engine::Text>& text, std::string value) {
     if (engine::Text* t = text.get()) {
         t->setText(std::move(value));
     }
+}
+
+float quickTimeAttackSeconds(int distance) {
+    return std::max(kQuickTimeAttackSeconds,
+                    std::ceil(static_cast<float>(distance) / kQuickTimeAttackPace));
 }
 
 }  // namespace
@@ -290,12 +300,22 @@ void KV_MainMenuHandler::SelectMode(int modeIndex) {
 
 void KV_MainMenuHandler::TimeAttackDistance(int distance) {
     Profile profile = profileOf(engine());
-    profile.setFloat(keys::kTimeAttackTime, kQuickTimeAttackSeconds);
+    profile.setFloat(keys::kTimeAttackTime, quickTimeAttackSeconds(distance));
     profile.setInt(keys::kTimeAttackDistance, distance);
     profile.setInt(keys::kComboLimit, 0);
     profile.setInt(keys::kIsOneWay, 0);
     profile.setInt(keys::kEkCoin, 0);
     profile.setInt(keys::kSelectedModeIndex, kTimeAttackMode);
+    startQuickRace();
+}
+
+void KV_MainMenuHandler::TimeAttackDistanceCarrier(int distance) {
+    profileOf(engine()).setInt(keys::kTimeAttackDistance, distance);
+    SelectModeCarrier(kTimeAttackMode);
+}
+
+void KV_MainMenuHandler::SelectModeCarrier(int modeIndex) {
+    profileOf(engine()).setInt(keys::kSelectedModeIndex, modeIndex);
     startQuickRace();
 }
 

@@ -48,6 +48,11 @@ public:
     void SelectMode(int modeIndex);
     /// A quick time attack to `distance` metres on a random race scene.
     void TimeAttackDistance(int distance);
+    /// The career's time attack and combo start: stores the finish distance (0 for none), then
+    /// starts mode 2 as `SelectModeCarrier` does.
+    void TimeAttackDistanceCarrier(int distance);
+    /// The career's start: stores the mode and loads a random race scene behind the loading bar.
+    void SelectModeCarrier(int modeIndex);
     /// Keeps the displayed car as the selected car and loads `buildIndex` behind the loading bar.
     void SelectScene(int buildIndex);
     /// Fills the four best-score texts.

@@ -91,6 +91,11 @@ void SdlInputFeeder::handle(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             handleMouse(event);
             break;
+        case SDL_MOUSEWHEEL:
+            input_.injectWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                   ? -static_cast<float>(event.wheel.y)
+                                   : static_cast<float>(event.wheel.y));
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:

@@ -186,7 +186,10 @@ TEST_F(MainMenuTest, QuickRacesStoreTheirKeysAndLoadARaceSceneBehindTheBar) {
         {"two way", 1, 0, 1, 1, 120.0f, 0, 7.0f, 3},
         {"time attack mode", 2, 0, 2, 0, 120.0f, 0, 7.0f, 3},
         {"escape", 3, 0, 3, 0, 120.0f, 0, 7.0f, 3},
-        {"time attack to a distance", -1, 5000, 2, 0, 55.0f, 5000, 100.0f, 0},
+        // The clock gives every distance a pace of 150 km/h, at least 100 s.
+        {"time attack to 2 km", -1, 2000, 2, 0, 55.0f, 2000, 100.0f, 0},
+        {"time attack to 5 km", -1, 5000, 2, 0, 55.0f, 5000, 120.0f, 0},
+        {"time attack to 10 km", -1, 10000, 2, 0, 55.0f, 10000, 240.0f, 0},
     };
     for (const auto& c : cases) {
         store->deleteAll();
