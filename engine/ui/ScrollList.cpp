@@ -1,6 +1,7 @@
 #include "engine/ui/ScrollList.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.hpp"
 #include "engine/input/Input.hpp"
@@ -12,9 +13,10 @@ namespace {
 // Rounding in the layout must not hide a row that fits exactly.
 constexpr float kFitSlack = 0.5f;
 
+// The list scrolls up and down only, so only the vertical extent decides; a frame around a row
+// may reach past the sides.
 bool inside(const UiRect& inner, const UiRect& outer) {
-    return inner.min.x >= outer.min.x - kFitSlack && inner.min.y >= outer.min.y - kFitSlack &&
-           inner.max().x <= outer.max().x + kFitSlack && inner.max().y <= outer.max().y + kFitSlack;
+    return inner.min.y >= outer.min.y - kFitSlack && inner.max().y <= outer.max().y + kFitSlack;
 }
 
 }  // namespace
@@ -48,10 +50,13 @@ void ScrollList::scrollToShow(const Entity& element) {
     const UiRect view = own->canvasRect();
     const UiRect rect = shown->canvasRect();
     const float scale = std::max(1e-6f, own->layout().scale.y);
+    // Whole wheel steps keep rows laid out in steps lined up with the list's edges.
     if (rect.max().y > view.max().y) {
-        scrollTo(offset_ - (rect.max().y - view.max().y) / scale);
+        const float wanted = offset_ - (rect.max().y - view.max().y) / scale;
+        scrollTo(std::floor(wanted / wheelStep_ + kFitSlack / wheelStep_) * wheelStep_);
     } else if (rect.min.y < view.min.y) {
-        scrollTo(offset_ + (view.min.y - rect.min.y) / scale);
+        const float wanted = offset_ + (view.min.y - rect.min.y) / scale;
+        scrollTo(std::ceil(wanted / wheelStep_ - kFitSlack / wheelStep_) * wheelStep_);
     }
 }
 
@@ -86,9 +91,8 @@ void ScrollList::update() {
     } else {
         dragging_ = false;
     }
-    if (moved != 0.0f) {
-        scrollTo(offset_ + moved);
-    }
+    // Laid out every frame: elements of the content may move (a selection marker) or change.
+    scrollTo(offset_ + moved);
 }
 
 void ScrollList::apply() {
@@ -99,6 +103,23 @@ void ScrollList::apply() {
         content->setAnchoredPosition({content->anchoredPosition().x, offset_});
     }
     clip();
+    placeThumb();
+}
+
+void ScrollList::placeThumb() const {
+    Entity* thumb = thumb_.get();
+    auto* bar = thumb ? thumb->getComponent<RectTransform>() : nullptr;
+    const RectTransform* content = contentRect();
+    const auto* own = entity().getComponent<RectTransform>();
+    if (!bar || !content || !own || content->rect().size.y <= 0.0f) {
+        return;
+    }
+    const float shown = std::min(1.0f, own->rect().size.y / content->rect().size.y);
+    const float top = offset_ / content->rect().size.y;
+    bar->setAnchorMin({bar->anchorMin().x, 1.0f - top - shown});
+    bar->setAnchorMax({bar->anchorMax().x, 1.0f - top});
+    bar->setSizeDelta({bar->sizeDelta().x, 0.0f});
+    bar->setAnchoredPosition({bar->anchoredPosition().x, 0.0f});
 }
 
 void ScrollList::clip() const {

@@ -12,13 +12,16 @@ class RectTransform;
 
 /// A vertical list that scrolls inside the rectangle of the entity it sits on: the mouse wheel
 /// over it and a drag that begins on it move its content. The UI draws no clipping, so the
-/// children of each clipped group show only while they lie wholly inside the rectangle.
+/// children of each clipped group show only while they lie wholly within its height.
 class ScrollList : public Behaviour {
 public:
     /// The element that moves; it hangs from the top of the list's rectangle.
     void setContent(Entity& content) { content_ = &content; }
     /// A group whose children show only while wholly inside the list.
     void addClippedGroup(Entity& group) { groups_.emplace_back(&group); }
+    /// A bar whose height and place within its parent (the track) show the part of the content
+    /// in view.
+    void setThumb(Entity& thumb) { thumb_ = &thumb; }
     /// Canvas units the content moves per notch of the wheel.
     void setWheelStep(float step) { wheelStep_ = step; }
 
@@ -28,7 +31,8 @@ public:
     [[nodiscard]] float maxOffset() const;
     /// Scrolls to `offset`, kept within 0 and the largest offset, and lays the content out.
     void scrollTo(float offset);
-    /// Scrolls as little as needed for `element`, a part of the content, to lie in the list.
+    /// Scrolls as little as needed, in whole wheel steps, for `element`, a part of the content, to
+    /// lie in the list.
     void scrollToShow(const Entity& element);
 
 protected:
@@ -39,9 +43,11 @@ private:
     [[nodiscard]] RectTransform* contentRect() const;
     void apply();
     void clip() const;
+    void placeThumb() const;
 
     Ref<Entity> content_;
     std::vector<Ref<Entity>> groups_;
+    Ref<Entity> thumb_;
     float wheelStep_ = 60.0f;
     float offset_ = 0.0f;
     bool dragging_ = false;

@@ -1,6 +1,9 @@
 #include "game/race/RaceAutopilot.hpp"
 
 #include "engine/core/Engine.hpp"
+#include "game/profile/ProfileKeys.hpp"
+#include "game/profile/ProfileOf.hpp"
+#include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "platform/vehicle/Autopilot.hpp"
 #include "platform/vehicle/VehicleController.hpp"
@@ -28,6 +31,23 @@ std::vector<float> ownDirectionLanes(engine::Engine& engine) {
     return lanes;
 }
 
+/// An escape is held above its limit when the car can go that fast; a combo goal has near
+/// misses chained.
+void aimAtTheGoal(const KV_PlayerHandler& run, platform::vehicle::AutopilotSettings& settings) {
+    const KV_GamePlayHandler* race = KV_GamePlayHandler::instance(run.engine());
+    if (!race) {
+        return;
+    }
+    const Profile profile = profileOf(run.engine());
+    if (race->mode == Mode::Bomb) {
+        // Every touch costs lead, so it keeps clear of the traffic rather than pass close.
+        settings.minimumSpeed = profile.getFloat(keys::kEscapeSpeedLimit);
+        settings.nearMissChance = 0.0f;
+    } else if (race->mode == Mode::TimeAttack && profile.getInt(keys::kComboLimit) != 0) {
+        settings.chainNearMisses = true;
+    }
+}
+
 }  // namespace
 
 void attachAutopilot(KV_PlayerHandler& run, std::uint64_t seed) {
@@ -41,6 +61,7 @@ void attachAutopilot(KV_PlayerHandler& run, std::uint64_t seed) {
     settings.trafficLayerMask =
         static_cast<std::uint32_t>(racing::KV_VantorroProperties::Instance().trafficCarsLayer);
     settings.seed = seed;
+    aimAtTheGoal(run, settings);
     car.addComponent<platform::vehicle::Autopilot>().setSettings(settings);
 }
 

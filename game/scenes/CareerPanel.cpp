@@ -58,7 +58,7 @@ void tag(engine::Engine& engine, engine::Entity& row, std::string_view name,
 /// kind and name, and the tags of the newest and won missions.
 void missionRow(engine::Engine& engine, engine::Entity& list, const CareerMission& mission,
                 int index, const Board& board) {
-    const float y = -0.5f * kRowHeight - kRowStep * static_cast<float>(index);
+    const float y = -0.5f * kRowStep - kRowStep * static_cast<float>(index);
     engine::Image& face = ui::panel(engine, "Mission" + std::to_string(index + 1), list,
                                     {{0.5f, 1.0f}, {0.5f, 1.0f}, {kRowWidth, kRowHeight}, {0, y}},
                                     {0.0f, 0.0f, 0.0f, 0.0f});
@@ -104,7 +104,7 @@ void missionRow(engine::Engine& engine, engine::Entity& list, const CareerMissio
 /// The selected mission's card: number, kind, four description lines and START.
 Board buildDetails(engine::Engine& engine, engine::Entity& panel, KV_MainMenuHandler& menu) {
     engine::Image& card =
-        ui::panel(engine, "Details", panel, {{1.0f, 1.0f}, {1.0f, 1.0f}, {640, 468}, {-380, -258}},
+        ui::panel(engine, "Details", panel, {{1.0f, 1.0f}, {1.0f, 1.0f}, {640, 476}, {-380, -312}},
                   menu::kPanel);
     engine::Entity& box = card.entity();
     Board board;
@@ -140,7 +140,8 @@ engine::Entity& buildCareerPanel(engine::Engine& engine, engine::Entity& canvas,
     menu.carrierMenu = &panel;
     ui::label(engine, "Title", panel, {{0.0f, 1.0f}, {0.0f, 1.0f}, {440, 50}, {260, -30}}, "CAREER",
               36);
-    const float listHeight = kRowStep * kRowsInView - (kRowStep - kRowHeight);
+    // Each row sits in the middle of its step, so the marker framing it fits in the list too.
+    const float listHeight = kRowStep * kRowsInView;
     engine::Image& frame = ui::panel(engine, "List", panel,
                                      {{0.0f, 1.0f},
                                       {0.0f, 1.0f},
@@ -150,16 +151,15 @@ engine::Entity& buildCareerPanel(engine::Engine& engine, engine::Entity& canvas,
     auto& view = ui::element(engine, "View", frame.entity(),
                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {kRowWidth, listHeight}, {0, 0}});
     const auto& missions = CareerMissions::Instance().missions;
-    const float contentHeight =
-        kRowStep * static_cast<float>(missions.size()) - (kRowStep - kRowHeight);
+    const float contentHeight = kRowStep * static_cast<float>(missions.size());
     auto& content = ui::element(engine, "Content", view,
                                 {{0.5f, 1.0f}, {0.5f, 1.0f}, {kRowWidth, contentHeight}, {0, 0}});
     // The marker sits behind the rows and frames the selected one.
     auto& markers = ui::element(engine, "Markers", content, ui::kFill);
-    engine::Image& marker = ui::panel(
-        engine, "SelectedIcon", markers,
-        {{0.5f, 1.0f}, {0.5f, 1.0f}, {kRowWidth + 8, kRowHeight + 8}, {0, -0.5f * kRowHeight}},
-        menu::kAccent);
+    engine::Image& marker =
+        ui::panel(engine, "SelectedIcon", markers,
+                  {{0.5f, 1.0f}, {0.5f, 1.0f}, {kRowWidth + 8, kRowStep}, {0, -0.5f * kRowStep}},
+                  menu::kAccent);
     auto& entries = ui::element(engine, "Missions", content, ui::kFill);
 
     Board board = buildDetails(engine, panel, menu);
@@ -172,6 +172,12 @@ engine::Entity& buildCareerPanel(engine::Engine& engine, engine::Entity& canvas,
     scroll.addClippedGroup(entries);
     scroll.addClippedGroup(markers);
     scroll.setWheelStep(kRowStep);
+    engine::Image& track =
+        ui::panel(engine, "Track", frame.entity(),
+                  {{1.0f, 0.5f}, {1.0f, 0.5f}, {6, listHeight}, {-5, 0}}, menu::kTrack);
+    scroll.setThumb(ui::panel(engine, "Thumb", track.entity(),
+                              {{0.0f, 0.0f}, {1.0f, 1.0f}, {0, 0}, {0, 0}}, menu::kAccent)
+                        .entity());
     auto& opened = panel.addComponent<CareerBoardView>();
     opened.list = &scroll;
     opened.entries = &entries;

@@ -83,6 +83,7 @@ void buildHorizon(engine::Engine& engine, engine::Entity& world, DayOrNight look
 racing::RoadSettings roadFor(const RaceSceneLayout& layout) {
     racing::RoadSettings road;
     road.laneCount = layout.laneCount;
+    road.laneWidth = layout.laneWidth;
     return road;
 }
 
@@ -102,6 +103,8 @@ void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
     engine.createEntity("KV_RoadPooling", &world).addComponent<racing::KV_RoadPooling>(road);
     racing::TrafficSettings traffic;
     traffic.carCount = layout.trafficCars;
+    traffic.slowLaneSpeed = layout.slowTraffic;
+    traffic.fastLaneSpeed = layout.fastTraffic;
     engine.createEntity("KV_TrafficPooling", &world)
         .addComponent<racing::KV_TrafficPooling>(traffic);
     buildHorizon(engine, world, layout.dayOrNight);

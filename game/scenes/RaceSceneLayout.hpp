@@ -9,7 +9,11 @@ struct RaceSceneLayout {
     const char* name;
     DayOrNight dayOrNight;
     int laneCount;
+    float laneWidth;
     int trafficCars;
+    /// m/s of the traffic's slowest and fastest lanes: city crawl to open-road cruising.
+    float slowTraffic;
+    float fastTraffic;
     float minimumSpeed;
     float finishZ;  // where the scene puts the finish marker of a free escape race
 };

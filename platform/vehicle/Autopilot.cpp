@@ -28,6 +28,9 @@ constexpr float kScanHeight = 1.6f;
 constexpr float kNearMissSpacing = 2.3f;
 // A near miss is lined up from this far ahead and held until the car is this far past.
 constexpr float kNearMissFrom = 35.0f;
+constexpr float kChainedNearMissFrom = 60.0f;
+// Below a minimum speed and this margin over it, it drives flat out unless it must brake.
+constexpr float kMinimumSpeedMargin = 8.0f;
 constexpr float kNearMissPast = -4.0f;
 // Lanes are weighed by the seconds until the car would close up on the traffic in them, so a
 // slow car and an oncoming one are both seen in time. Closer than the minimum gap (centre to
@@ -39,6 +42,13 @@ constexpr float kBetterSeconds = 1.0f;
 // Closer in time than this in its own lane, it brakes.
 constexpr float kBrakeSeconds = 1.2f;
 constexpr float kSlowestClosing = 0.5f;
+// Following slower traffic never looks like closing on it, so a car held up this close behind
+// traffic slower than this share of its cruise heads for the lane that will soon have the most
+// room (the gap in this many seconds), if that is this much more.
+constexpr float kHeldUpWithin = 60.0f;
+constexpr float kHeldUpShare = 0.8f;
+constexpr float kRoomSeconds = 3.0f;
+constexpr float kWorthPassingFor = 20.0f;
 // Steering: the sideways speed asked for per metre off the target, at most a lane-change pace,
 // and the steering per metre a second of sideways speed still missing.
 constexpr float kPositionGain = 1.2f;
@@ -79,6 +89,8 @@ void Autopilot::fixedUpdate() {
     }
     const float x = car->transform().position().x;
     const float speed = glm::dot(car->rigidBody()->velocity(), car->transform().forward());
+    cruiseSpeed_ =
+        std::min(settings_.cruiseSpeed, car->topSpeed() * kTopSpeedShare) / kMetresPerSecondToKmh;
     const std::vector<LaneView> view = lookAround(*car);
     if (targetLane_ < 0 && !settings_.lanes.empty()) {
         targetLane_ = nearestLane(x);
@@ -195,6 +207,10 @@ void Autopilot::chooseLane(const std::vector<LaneView>& view, float speed, float
     // Settle into a lane before weighing the next change, unless the lane ahead is closing.
     const float laneX = settings_.lanes[static_cast<std::size_t>(targetLane_)];
     const bool settled = std::abs(x - laneX) < 1.0f;
+    if (settled && heldUp(view[static_cast<std::size_t>(targetLane_)], speed)) {
+        passSlowTraffic(view, speed);
+        return;
+    }
     if (current >= kSafeSeconds || (!settled && current > 0.5f * kSafeSeconds)) {
         return;
     }
@@ -223,6 +239,37 @@ void Autopilot::chooseLane(const std::vector<LaneView>& view, float speed, float
         seconds(better.front()) >= seconds(better.back()) ? better.front() : better.back();
 }
 
+bool Autopilot::heldUp(const LaneView& lane, float speed) const {
+    return lane.gap && *lane.gap < kHeldUpWithin && lane.aheadSpeed < kHeldUpShare * cruiseSpeed_ &&
+           speed < kHeldUpShare * cruiseSpeed_;
+}
+
+float Autopilot::roomSoon(const LaneView& lane, float speed) {
+    return lane.gap ? *lane.gap + (lane.aheadSpeed - speed) * kRoomSeconds : kNoCar;
+}
+
+void Autopilot::passSlowTraffic(const std::vector<LaneView>& view, float speed) {
+    const auto count = static_cast<int>(view.size());
+    int roomiest = targetLane_;
+    for (int lane = 0; lane < count; ++lane) {
+        if (roomSoon(view[static_cast<std::size_t>(lane)], speed) >
+            roomSoon(view[static_cast<std::size_t>(roomiest)], speed)) {
+            roomiest = lane;
+        }
+    }
+    const float here = roomSoon(view[static_cast<std::size_t>(targetLane_)], speed);
+    if (roomiest == targetLane_ ||
+        roomSoon(view[static_cast<std::size_t>(roomiest)], speed) < here + kWorthPassingFor) {
+        return;
+    }
+    // One lane at a time towards the roomiest, when the next one is free to move into.
+    const int next = targetLane_ + (roomiest > targetLane_ ? 1 : -1);
+    const LaneView& step = view[static_cast<std::size_t>(next)];
+    if (!step.beside && secondsToReach(step, speed) >= kSafeSeconds) {
+        targetLane_ = next;
+    }
+}
+
 float Autopilot::nearMissX(const std::vector<LaneView>& view, float speed) {
     const float laneX =
         settings_.lanes.empty() ? targetX_ : settings_.lanes[static_cast<std::size_t>(targetLane_)];
@@ -232,7 +279,7 @@ float Autopilot::nearMissX(const std::vector<LaneView>& view, float speed) {
     }
     // The nearest car in a neighbouring lane that is not yet passed.
     int side = 0;
-    float nearest = kNearMissFrom;
+    float nearest = settings_.chainNearMisses ? kChainedNearMissFrom : kNearMissFrom;
     for (int s : {-1, 1}) {
         const int lane = targetLane_ + s;
         if (lane < 0 || lane >= static_cast<int>(view.size())) {
@@ -250,7 +297,7 @@ float Autopilot::nearMissX(const std::vector<LaneView>& view, float speed) {
     const LaneView& passed = view[static_cast<std::size_t>(targetLane_ + side)];
     if (!(passed.aheadId == weighedCar_)) {
         weighedCar_ = passed.aheadId;
-        seekingNearMiss_ = random_.value() < settings_.nearMissChance;
+        seekingNearMiss_ = settings_.chainNearMisses || random_.value() < settings_.nearMissChance;
     }
     return seekingNearMiss_ ? passed.aheadX - static_cast<float>(side) * kNearMissSpacing : laneX;
 }
@@ -289,8 +336,14 @@ void Autopilot::holdSpeed(const VehicleController& car, const std::vector<LaneVi
                 std::min(soonest, secondsToReach(view[static_cast<std::size_t>(lane)], speed));
         }
     }
+    const bool holdingMinimum = settings_.minimumSpeed > 0.0f;
     if (soonest < kBrakeSeconds) {
         input.brake = std::clamp(1.0f - soonest / kBrakeSeconds, 0.3f, 1.0f);
+        return;
+    }
+    if (holdingMinimum && kmh < settings_.minimumSpeed + kMinimumSpeedMargin) {
+        input.throttle = 1.0f;
+        input.nitrous = true;
         return;
     }
     input.throttle = std::clamp((cruise - kmh) / 8.0f, 0.0f, 1.0f);

@@ -74,6 +74,12 @@ private:
     [[nodiscard]] static float secondsToReach(const LaneView& lane, float speed);
     [[nodiscard]] int nearestLane(float x) const;
     void chooseLane(const std::vector<LaneView>& view, float speed, float x);
+    /// True when the car follows slower traffic in `lane` closely.
+    [[nodiscard]] bool heldUp(const LaneView& lane, float speed) const;
+    /// The gap `lane` will have in a few seconds at the car's `speed`.
+    [[nodiscard]] static float roomSoon(const LaneView& lane, float speed);
+    /// Moves one lane towards the lane that will soon have clearly more room, when it is free.
+    void passSlowTraffic(const std::vector<LaneView>& view, float speed);
     [[nodiscard]] float nearMissX(const std::vector<LaneView>& view, float speed);
     [[nodiscard]] float crashX(const std::vector<LaneView>& view, float x) const;
     [[nodiscard]] VehicleInput steerFor(const VehicleController& car, float x) const;
@@ -86,6 +92,8 @@ private:
     engine::Ref<VehicleController> car_;
     int targetLane_ = -1;
     float targetX_ = 0.0f;
+    /// The speed it cruises at, m/s.
+    float cruiseSpeed_ = 0.0f;
     /// The traffic car last weighed for a near miss, and whether it was chosen.
     engine::ObjectId weighedCar_;
     bool seekingNearMiss_ = false;

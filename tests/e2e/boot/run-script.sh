@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the game headless on a script and checks its exit status and, optionally, what it printed.
-# usage: run-script.sh GAME SCRIPT EXPECTED_STATUS [PATTERN] [-- extra game options]
+# usage: [SEED=N] [PROFILE=FILE] run-script.sh GAME SCRIPT EXPECTED_STATUS [PATTERN] [-- extra game options]
 set -u
 game=$1 script=$2 expected=$3 pattern=${4:-}
 shift 4 2>/dev/null || shift $#
@@ -8,7 +8,7 @@ shift 4 2>/dev/null || shift $#
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 profile=${PROFILE:-$work/profile.db}
-"$game" --headless --profile "$profile" --seed 1 --script "$script" "$@" >"$work/out" 2>&1
+"$game" --headless --profile "$profile" --seed "${SEED:-1}" --script "$script" "$@" >"$work/out" 2>&1
 status=$?
 cat "$work/out"
 if [ "$status" -ne "$expected" ]; then

@@ -169,6 +169,36 @@ TEST_F(ScreenshotTest, ARaceShowsThePlayersCarOnTheRoadUnderTheHud) {
     EXPECT_GT(litPixels(image, {20, 15}, {280, 105}), 100) << "the score on the HUD";
 }
 
+TEST_F(ScreenshotTest, TheCareerBoardShowsWonNewestAndLockedMissionsAndTheSelectedOnesText) {
+    ASSERT_EQ(play("pref set CarrierLevel int 3\n"
+                   "wait 4\n"
+                   "expect scene 1\n"
+                   "click Canvas/MainMenu/Career\n"
+                   "wait 0.5\n"
+                   "screenshot @/career.png\n"
+                   "quit\n"),
+              0);
+    const auto career = shot("career.png");
+    ASSERT_TRUE(career.ok()) << "career.png: " << career.error;
+    const engine::Texture& image = *career.texture;
+    // Rows of 60 px every 68 px from y 152; their left edge shows the look's colour.
+    auto rowColour = [&image](int mission) { return at(image, 46, 152 + 68 * (mission - 1) + 56); };
+    const glm::ivec3 won{33, 51, 87};
+    const glm::ivec3 newest{82, 51, 20};
+    const glm::ivec3 locked{41, 41, 48};
+    for (int mission = 1; mission <= 3; ++mission) {
+        EXPECT_TRUE(near(rowColour(mission), won)) << "mission " << mission << " won";
+    }
+    EXPECT_TRUE(near(rowColour(4), newest)) << "mission 4, the newest, selected";
+    for (int mission = 5; mission <= 7; ++mission) {
+        EXPECT_TRUE(near(rowColour(mission), locked)) << "mission " << mission << " locked";
+    }
+    EXPECT_GT(litPixels(image, {110, 361}, {330, 413}), 150) << "mission 4's kind and name";
+    EXPECT_GT(litPixels(image, {610, 189}, {770, 259}), 150) << "the selected mission's number";
+    EXPECT_GT(litPixels(image, {610, 276}, {1190, 424}), 600) << "its description";
+    EXPECT_GT(litPixels(image, {770, 519}, {1030, 589}), 150) << "START";
+}
+
 TEST_F(ScreenshotTest, HeadlessRunsSkipScreenshotsAndCarryOn) {
     // The same script without a display must neither fail nor write a file.
     const char* display = std::getenv("DISPLAY");
