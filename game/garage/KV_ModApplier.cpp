@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/TextMesh.hpp"
 #include "game/boot/SceneIndices.hpp"
+#include "game/garage/KV_ModificationUpgrade.hpp"
 #include "game/garage/SirenLights.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/profile/ProfileOf.hpp"
@@ -163,6 +164,11 @@ void KV_ModApplier::readStoredChoices() {
 }
 
 void KV_ModApplier::onEnable() {
+    // The shop's upgrade buttons show and buy for the car that is shown last.
+    for (KV_ModificationUpgrade* button :
+         engine().findObjectsOfType<KV_ModificationUpgrade>(true)) {
+        button->applier = this;
+    }
     UpdateStats();
     placeOnGround();
 }

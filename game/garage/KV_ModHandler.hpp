@@ -1,26 +1,40 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Color.hpp"
 #include "engine/core/Entity.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/image/Sprite.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_ModApplier.hpp"
+#include "platform/vehicle/VehicleController.hpp"
 
 namespace game {
 
-/// The mod shop's controller: performs every change on the applier of the car on display and
-/// switches the shop's sections.
+class KV_MainMenuHandler;
+
+/// The mod shop's controller: shows the car on display's statistics and upgrade levels every
+/// frame, performs every change on the applier of the car on display and switches the shop's
+/// sections.
 class KV_ModHandler : public engine::Behaviour {
 public:
+    /// Statistic bars run from 0 to these values.
+    static constexpr float kSpeedScale = 350.0f;
+    static constexpr float kAssistScale = 10.0f;
+    /// How fast the bars glide to their values, per second.
+    static constexpr float kBarGlideRate = 5.0f;
+
     /// The applier the changes go to; without one, the first active applier of the scene (in the
     /// menu the displayed car is the only active car).
     void setTargetApplier(KV_ModApplier* applier) { targetApplier_ = applier; }
     /// The applier a change would go to now, or nullptr when no car is shown.
-    [[nodiscard]] KV_ModApplier* currentApplier() const;
+    [[nodiscard]] KV_ModApplier* changedApplier() const;
 
     /// Paints the car; stored only while "upgradeOnay" is 1.
     void ChangeChassisColor(const engine::Color& color);
@@ -65,7 +79,47 @@ public:
     engine::Ref<engine::Entity> caliperButton;
     engine::Ref<engine::Entity> plateButton;
 
+    /// The car's statistics now and at level 5, in the shop and again in the upgrade section.
+    engine::Ref<engine::Slider> speedBar;
+    engine::Ref<engine::Slider> handlingBar;
+    engine::Ref<engine::Slider> brakeBar;
+    engine::Ref<engine::Slider> maxSpeedBar;
+    engine::Ref<engine::Slider> maxHandlingBar;
+    engine::Ref<engine::Slider> maxBrakeBar;
+    engine::Ref<engine::Slider> speedBarUpgrade;
+    engine::Ref<engine::Slider> handlingBarUpgrade;
+    engine::Ref<engine::Slider> brakeBarUpgrade;
+    engine::Ref<engine::Slider> maxSpeedBarUpgrade;
+    engine::Ref<engine::Slider> maxHandlingBarUpgrade;
+    engine::Ref<engine::Slider> maxBrakeBarUpgrade;
+    /// "LVL n" for the three levels; "ON" or "OFF" for siren, nitrous and turbo.
+    engine::Ref<engine::Text> speedUpgradeLevel;
+    engine::Ref<engine::Text> handlingUpgradeLevel;
+    engine::Ref<engine::Text> brakeUpgradeLevel;
+    engine::Ref<engine::Text> sirenUpgradeLevel;
+    engine::Ref<engine::Text> nosUpgradeLevel;
+    engine::Ref<engine::Text> turboUpgradeLevel;
+    /// Five pips per level, lit up to the level.
+    std::array<engine::Ref<engine::Image>, 5> speedLevelImage;
+    std::array<engine::Ref<engine::Image>, 5> handlingLevelImage;
+    std::array<engine::Ref<engine::Image>, 5> brakeLevelImage;
+    std::shared_ptr<const engine::Sprite> activeLevelImage;
+    std::shared_ptr<const engine::Sprite> deActiveLevelImage;
+
+    /// The menu handler, found when the shop starts.
+    engine::Ref<KV_MainMenuHandler> menuHandler;
+    /// The car on display and its applier, refreshed every frame.
+    engine::Ref<platform::vehicle::VehicleController> currentCar;
+    engine::Ref<KV_ModApplier> currentApplier;
+
+protected:
+    void start() override;
+    void update() override;
+
 private:
+    void refreshCurrentCar();
+    void glideBars(const platform::vehicle::VehicleController& car, const KV_ModApplier& applier);
+    void showLevels(const KV_ModApplier& applier);
     /// The current applier, or nullptr with a log line naming the change it missed.
     [[nodiscard]] KV_ModApplier* applierFor(std::string_view change) const;
     [[nodiscard]] std::array<engine::Ref<engine::Entity>, 8> sections() const;

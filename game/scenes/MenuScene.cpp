@@ -1,5 +1,6 @@
 #include "game/scenes/MenuScene.hpp"
 
+#include <array>
 #include <memory>
 
 #include "engine/core/Engine.hpp"
@@ -12,8 +13,9 @@
 #include "game/behaviours/RotateOld.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/boot/objeSil.hpp"
+#include "game/garage/CameraController.hpp"
+#include "game/garage/CameraPoseOnShow.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
-#include "game/garage/KV_ModHandler.hpp"
 #include "game/garage/QM_IlkAcilis.hpp"
 #include "game/rewards/QM_ExpSystem.hpp"
 #include "game/scenes/MenuUi.hpp"
@@ -60,7 +62,8 @@ void buildGarage(engine::Engine& engine, KV_MainMenuHandler& menu) {
 
     auto& spot = engine.createEntity("CarSpawnLocation", &garage);
     spot.transform().setPosition({0.0f, 0.1f, 0.0f});
-    spot.transform().setEulerAngles({0.0f, 215.0f, 0.0f});
+    // Facing the garage camera's poses, which all look at the car from ahead of it.
+    spot.transform().setEulerAngles({0.0f, 13.0f, 0.0f});
     menu.carSpawnLocation = &spot;
     buildTurntable(engine, garage);
 
@@ -69,12 +72,52 @@ void buildGarage(engine::Engine& engine, KV_MainMenuHandler& menu) {
     auto& light = lamp.addComponent<engine::Light>();
     light.setType(engine::Light::Type::Directional);
     light.setIntensity(1.0f);
+}
 
-    auto& camera = engine.createEntity("Main Camera");
+// The camera rig pivots about the car on show; the camera sits behind the pivot looking at it,
+// where the garage's poses put it.
+void buildCameraRig(engine::Engine& engine) {
+    auto& rig = engine.createEntity("CameraRig");
+    rig.transform().setPosition({0.0f, 0.55f, 0.0f});
+    auto& controller = rig.addComponent<CameraController>();
+    controller._lerpRate = 0.08f;
+    controller.deger = 2.5f;
+    auto& camera = engine.createEntity("Main Camera", &rig);
     camera.setTag("MainCamera");
-    camera.transform().setPosition({0.0f, 1.9f, -7.0f});
-    camera.transform().setEulerAngles({9.0f, 0.0f, 0.0f});
-    camera.addComponent<engine::Camera>().setClipPlanes(0.3f, 200.0f);
+    camera.transform().setLocalPosition({0.0f, 0.0f, 4.57f});
+    camera.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    auto& lens = camera.addComponent<engine::Camera>();
+    lens.setClipPlanes(0.3f, 200.0f);
+    // Wide enough that the close section poses still show the whole car.
+    lens.setFieldOfView(75.0f);
+}
+
+// Each menu panel shows the car from its own pose (the mod shop's sections have theirs); the
+// garage's panels let the player turn it.
+void wireCameraPoses(KV_MainMenuHandler& menu) {
+    struct Wiring {
+        engine::Ref<engine::Entity> KV_MainMenuHandler::*panel;
+        const char* pose;
+        bool swipe;
+    };
+    constexpr std::array<Wiring, 9> wiring{{
+        {&KV_MainMenuHandler::mainMenu, "mainmenu", true},
+        {&KV_MainMenuHandler::garageMenu, "garage", true},
+        {&KV_MainMenuHandler::carSelectionMenu, "garage", true},
+        {&KV_MainMenuHandler::sceneSelectionMenu, "mainmenu", false},
+        {&KV_MainMenuHandler::optionsMenu, "mainmenu", false},
+        {&KV_MainMenuHandler::creditsMenu, "mainmenu", false},
+        {&KV_MainMenuHandler::carrierMenu, "mainmenu", false},
+        {&KV_MainMenuHandler::LuckyWheelMenu, "mainmenu", false},
+        {&KV_MainMenuHandler::getCoinsMenu, "mainmenu", false},
+    }};
+    for (const Wiring& w : wiring) {
+        if (engine::Entity* panel = (menu.*w.panel).get()) {
+            auto& pose = panel->addComponent<CameraPoseOnShow>();
+            pose.pose = w.pose;
+            pose.swipe = w.swipe;
+        }
+    }
 }
 
 }  // namespace
@@ -90,9 +133,10 @@ void buildMenuScene(engine::Engine& engine) {
     menu.addComponent<QM_IlkAcilis>();
     // Shown only here: an object hider that keeps its object in the main menu.
     engine.createEntity("MenuOnly", &menu).addComponent<objeSil>().mainmenuSorgu = true;
-    engine.createEntity("ModShop").addComponent<KV_ModHandler>();
     buildGarage(engine, handler);
+    buildCameraRig(engine);
     buildMenuUi(engine, handler, levels);
+    wireCameraPoses(handler);
 }
 
 }  // namespace game

@@ -87,9 +87,9 @@ const KV_Wheels::Wheel* KV_Wheels::wheelAt(int index) const {
     return &wheels[static_cast<std::size_t>(index)];
 }
 
-// Rims are small purchases next to cars: a race or two each, the last ones a few races more.
+// Rims are small purchases next to cars: the first one or two races, the last ones a dozen.
 KV_Wheels KV_Wheels::defaults() {
-    constexpr int kPrices[] = {0, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6500, 8000, 10000};
+    constexpr int kPrices[] = {0, 600, 900, 1200, 1600, 2000, 2600, 3300, 4200, 5200, 6500};
     KV_Wheels catalogue;
     for (std::size_t i = 0; i < std::size(kPrices); ++i) {
         catalogue.wheels.push_back({"Wheel-" + std::to_string(i), kPrices[i] == 0, kPrices[i]});

@@ -25,6 +25,7 @@
 #include "game/behaviours/wheelAc.hpp"
 #include "game/garage/KV_ModApplier.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
+#include "game/scenes/cars/CaliperStyles.hpp"
 #include "game/scenes/cars/CarDesign.hpp"
 #include "game/scenes/cars/CarModel.hpp"
 #include "game/scenes/cars/CarShapes.hpp"
@@ -403,13 +404,14 @@ struct SharedMaterials {
         makeMaterial("Steering Wheel", {0.04f, 0.04f, 0.04f, 1});
     std::shared_ptr<const engine::Material> brakeDisc =
         makeMaterial("Brake Disc", {0.45f, 0.45f, 0.47f, 1});
-    std::array<std::shared_ptr<const engine::Material>, CarModel::kCaliperStyles> calipers{
-        makeMaterial("Caliper Silver", {0.7f, 0.7f, 0.72f, 1}),
-        makeMaterial("Caliper Red", {0.85f, 0.05f, 0.05f, 1}),
-        makeMaterial("Caliper Yellow", {1.0f, 0.8f, 0.0f, 1}),
-        makeMaterial("Caliper Blue", {0.05f, 0.3f, 0.9f, 1}),
-        makeMaterial("Caliper Green", {0.1f, 0.7f, 0.2f, 1}),
-        makeMaterial("Caliper Orange", {1.0f, 0.45f, 0.0f, 1})};
+    std::array<std::shared_ptr<const engine::Material>, CarModel::kCaliperStyles> calipers = [] {
+        std::array<std::shared_ptr<const engine::Material>, CarModel::kCaliperStyles> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = makeMaterial("Caliper " + std::string(kCaliperStyles[i].name),
+                                   kCaliperStyles[i].color);
+        }
+        return made;
+    }();
     std::shared_ptr<const engine::Material> raceShadow = makeShadow("Race Shadow", 0.6f);
     std::shared_ptr<const engine::Material> softShadow = makeShadow("Soft Shadow", 0.3f);
     std::shared_ptr<const engine::Material> menuShadow = makeShadow("Garage Shadow", 0.7f);

@@ -18,6 +18,7 @@ namespace game {
 /// and the cabin, with the model's upgrade ceilings.
 class CarModel : public engine::Component {
 public:
+    /// As many as `kCaliperStyles` lists.
     static constexpr int kCaliperStyles = 6;
 
     /// The name the garage shows.
