@@ -12,9 +12,11 @@
 #include "engine/ui/UiSystem.hpp"
 #include "game/profile/SaveNotice.hpp"
 #include "game/services/Achievements.hpp"
+#include "game/settings/GameSettings.hpp"
 #include "game/sounds/GameSounds.hpp"
 #include "platform/ads/AdService.hpp"
 #include "platform/gameservices/GameServices.hpp"
+#include "platform/vehicle/DriverBindings.hpp"
 
 namespace rushline {
 
@@ -44,6 +46,10 @@ GameModules addGameModules(engine::Engine& engine, const GameModuleSettings& set
     modules.store =
         &engine.addModule(std::make_unique<engine::StoreModule>(std::move(store))).store();
     engine.addModule(std::make_unique<game::SaveNotice>(*modules.store));
+    engine.addModule(std::make_unique<platform::vehicle::DriverControls>());
+    // After the store and the modules it sets, which it applies the stored options to at once.
+    modules.settings = &engine.addModule(
+        std::make_unique<game::GameSettings>(engine, *modules.store, settings.locale));
     return modules;
 }
 

@@ -11,6 +11,10 @@ class Input;
 class Store;
 }  // namespace engine
 
+namespace game {
+class GameSettings;
+}
+
 namespace rushline {
 
 /// What the game's modules are made with.
@@ -19,6 +23,8 @@ struct GameModuleSettings {
     std::optional<std::filesystem::path> profile;
     /// Advert fill: "fill", "nofill" or "off".
     std::string ads = "fill";
+    /// The system's locale name ("de_DE.UTF-8"), which picks the language at the first start.
+    std::string locale;
 };
 
 /// The modules a caller keeps talking to.
@@ -26,6 +32,7 @@ struct GameModules {
     engine::Input* input = nullptr;
     engine::AudioSystem* audio = nullptr;
     engine::Store* store = nullptr;
+    game::GameSettings* settings = nullptr;
 };
 
 /// Adds the game's modules to `engine` in the frame order the game relies on: input first, the

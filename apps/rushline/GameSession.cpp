@@ -1,6 +1,9 @@
 #include "GameSession.hpp"
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "UiDump.hpp"
 #include "apps/rushline/GameModules.hpp"
@@ -24,6 +27,7 @@
 #include "game/race/RaceAutopilot.hpp"
 #include "game/race/RaceSummary.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/settings/GameSettings.hpp"
 #include "platform/gameservices/GameServices.hpp"
 #include "platform/netplay/ConnectionSettings.hpp"
 
@@ -56,11 +60,28 @@ GameSession::~GameSession() {
     game::KV_PlayerHandler::OnPlayerSpawned.unsubscribe(gamepadSubscription_);
 }
 
+namespace {
+
+/// The locale the system asks programs to speak, as the C library reads it.
+std::string systemLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            return value;
+        }
+    }
+    return "C";
+}
+
+}  // namespace
+
 void GameSession::addModules() {
-    const GameModules modules = addGameModules(engine_, {options_.profile, options_.ads});
+    const GameModules modules =
+        addGameModules(engine_, {options_.profile, options_.ads, systemLocale()});
     input_ = modules.input;
     audio_ = modules.audio;
     store_ = modules.store;
+    settings_ = modules.settings;
     addNetworkSession();
     if (!options_.account.empty()) {
         if (auto* services = engine_.findModule<platform::gameservices::GameServices>()) {
@@ -109,6 +130,18 @@ engine::AutomationHooks GameSession::automationHooks() {
         input_->injectText(text);
         return true;
     };
+    hooks.touch = [this](float x, float y, bool down, std::string& error) {
+        auto* ui = engine_.findModule<engine::UiSystem>();
+        if (!ui) {
+            error = "this run has no UI";
+            return false;
+        }
+        if (!down) {
+            ui->release({x, y});
+            return true;
+        }
+        return ui->press({x, y}, error);
+    };
     hooks.textOf = [](engine::Entity& entity) { return engine::UiSystem::textOf(entity); };
     hooks.screenshot = [this](const std::string& file, std::string& error) {
         if (!frontend_) {
@@ -126,6 +159,11 @@ int GameSession::run() {
         std::string error;
         engine::SdlWindow::Settings settings;
         settings.size = {options_.windowWidth, options_.windowHeight};
+        // The size chosen in the options, unless the command line asks for one.
+        if (!options_.windowGiven && store_->hasKey(game::Settings::kResolution)) {
+            settings.size = settings_->current().resolution;
+        }
+        settings.vsync = settings_->current().vsync;
         auto window = engine::SdlWindow::open(settings, error);
         if (window) {
             frontend_ = std::make_unique<Frontend>();
@@ -168,6 +206,14 @@ int GameSession::run() {
                                                              input_, runnerSettings);
         fe.runner->setEventListener(
             [feeder = fe.inputFeeder.get()](const SDL_Event& event) { feeder->handle(event); });
+        applyWindowOptions(script.has_value());
+        engine_.setUrlOpener([](std::string_view url) {
+            engine::Log::info("Open URL: " + std::string(url));
+            if (SDL_OpenURL(std::string(url).c_str()) != 0) {
+                engine::Log::warning(std::string("The browser cannot be opened: ") +
+                                     SDL_GetError());
+            }
+        });
         engine_.loadFirstScene(game::kBootScene);
         exitCode = fe.runner->run(script ? &*script : nullptr);
     } else {
@@ -195,6 +241,25 @@ int GameSession::runHeadless(engine::ScriptRunner* script) {
     const int exitCode = runner.run(script);
     game::KV_GamePlayHandler::OnPaused.unsubscribe(reports);
     return exitCode;
+}
+
+void GameSession::applyWindowOptions(bool scripted) {
+    auto& fe = *frontend_;
+    std::optional<game::Settings> applied;
+    settings_->setWindowApplier([&fe, scripted, applied](const game::Settings& s) mutable {
+        fe.window->setFullscreen(s.fullscreen);
+        // The opening size already follows the options; later changes resize the window.
+        if (applied && applied->resolution != s.resolution) {
+            fe.window->setWindowSize(s.resolution);
+        }
+        if (!applied || applied->vsync != s.vsync) {
+            fe.window->setVsync(s.vsync);
+        }
+        // Automation must not stall because the window lost focus, so scripted runs keep time.
+        fe.runner->setPauseWhenUnfocused(s.pauseOnFocusLoss && !scripted);
+        fe.inputFeeder->setStickDeadZone(s.gamepadDeadZone);
+        applied = s;
+    });
 }
 
 void GameSession::printDumps() {

@@ -13,6 +13,10 @@ class Input;
 class Store;
 }  // namespace engine
 
+namespace game {
+class GameSettings;
+}
+
 namespace rushline {
 
 /// One run of the game: the engine with its modules and scenes, the runner (a window when one
@@ -34,6 +38,7 @@ private:
     [[nodiscard]] engine::AutomationHooks automationHooks();
     [[nodiscard]] int runHeadless(engine::ScriptRunner* script);
     void printDumps();
+    void applyWindowOptions(bool scripted);
 
     Options options_;
     // Before the engine, so that it is freed after the engine's modules (see Frontend).
@@ -44,6 +49,7 @@ private:
     int autopilotSubscription_ = 0;
     int lastReportedRace_ = -1;
     engine::AudioSystem* audio_ = nullptr;
+    game::GameSettings* settings_ = nullptr;
     int gamepadSubscription_ = 0;
 };
 

@@ -97,6 +97,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         return app.exit(e);
     }
     options.seedGiven = app.count("--seed") > 0;
+    options.windowGiven = app.count("--window") > 0;
     if (const auto size = parseWindowSize(window)) {
         options.windowWidth = size->first;
         options.windowHeight = size->second;

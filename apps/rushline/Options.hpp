@@ -30,6 +30,8 @@ struct Options {
     /// The window's size in screen points (`--window WxH`).
     int windowWidth = 1280;
     int windowHeight = 720;
+    /// `--window` was given, so it wins over the size chosen in the options.
+    bool windowGiven = false;
 };
 
 /// The store file used when --profile is not given: $XDG_DATA_HOME/rushline/profile.db.

@@ -38,7 +38,8 @@ engine::SdlWindow* window() {
 /// The game's modules and scenes with the GL backend, in `scene` after `settleSeconds`.
 struct WindowedGame {
     WindowedGame(int scene, double settleSeconds) {
-        const rushline::GameModules modules = rushline::addGameModules(game, {std::nullopt, "off"});
+        const rushline::GameModules modules =
+            rushline::addGameModules(game, {std::nullopt, "off", "C"});
         renderer = &game.addModule(std::make_unique<engine::GlRenderer>());
         const glm::ivec2 size = window()->drawableSize();
         renderer->setViewportSize(size);

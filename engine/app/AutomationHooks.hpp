@@ -20,6 +20,9 @@ struct AutomationHooks {
     /// Types text into the text field that has the focus; false with a reason in `error` when
     /// none has it.
     std::function<bool(const std::string& text, std::string& error)> type;
+    /// Presses (true) or lifts (false) the pointer at a point in pixels of the reference
+    /// resolution, through the UI's hit testing; false with a reason in `error` when it cannot.
+    std::function<bool(float x, float y, bool down, std::string& error)> touch;
     /// Injects a key change by name; false for an unknown key name.
     std::function<bool(const std::string& key, bool down)> key;
     /// The text shown by the entity, if it shows one.

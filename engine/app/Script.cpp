@@ -69,8 +69,9 @@ std::string checkShape(const std::vector<std::string>& w) {
         return need(2, "click PATH");
     }
     if (command == "tap") {
-        if (w.size() != 3 || !isNumber(w[1]) || !isNumber(w[2])) {
-            return "usage: tap X Y";
+        if (w.size() < 3 || w.size() > 4 || !isNumber(w[1]) || !isNumber(w[2]) ||
+            (w.size() == 4 && !isNumber(w[3]))) {
+            return "usage: tap X Y [SECONDS]";
         }
         return {};
     }

@@ -114,6 +114,14 @@ bool ScriptRunner::blocked() {
         hooks_.key(releaseAfterWait_, false);
     }
     releaseAfterWait_.clear();
+    if (liftAfterWait_ && hooks_.touch) {
+        std::string ignored;
+        hooks_.touch(liftAfterWait_->x, liftAfterWait_->y, false, ignored);
+        // The lift lands in the next frame; the script goes on once it has been handled.
+        framesLeft_ = 1;
+        liftAfterWait_.reset();
+        return true;
+    }
     return false;
 }
 
@@ -291,6 +299,16 @@ bool ScriptRunner::tap(const ScriptLine& line) {
     std::string error = "this run has no pointer";
     const float x = std::strtof(line.words[1].c_str(), nullptr);
     const float y = std::strtof(line.words[2].c_str(), nullptr);
+    if (line.words.size() == 4) {
+        // A long press: the finger rests there for the seconds given, then lifts.
+        if (!hooks_.touch || !hooks_.touch(x, y, true, error)) {
+            return fail(line, error);
+        }
+        waitUntil_ =
+            engine_.clock().realtimeSinceStartup() + std::strtod(line.words[3].c_str(), nullptr);
+        liftAfterWait_ = glm::vec2(x, y);
+        return true;
+    }
     if (!hooks_.tap || !hooks_.tap(x, y, error)) {
         return fail(line, error);
     }

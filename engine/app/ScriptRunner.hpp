@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/app/AutomationHooks.hpp"
 #include "engine/app/Script.hpp"
 
@@ -47,7 +49,8 @@ private:
     std::size_t next_ = 0;
     std::int64_t framesLeft_ = 0;
     double waitUntil_ = -1.0;
-    std::string releaseAfterWait_;  // a held key released when the wait ends
+    std::string releaseAfterWait_;            // a held key released when the wait ends
+    std::optional<glm::vec2> liftAfterWait_;  // a held tap lifted when the wait ends
     std::optional<std::string> failure_;
     bool ended_ = false;
 };

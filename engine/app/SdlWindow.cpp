@@ -78,12 +78,32 @@ glm::ivec2 SdlWindow::windowSize() const {
 }
 
 void SdlWindow::toggleFullscreen() {
-    fullscreen_ = !fullscreen_;
-    if (SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+    setFullscreen(!fullscreen_);
+}
+
+void SdlWindow::setFullscreen(bool fullscreen) {
+    if (fullscreen == fullscreen_) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
         0) {
         Log::warning(std::string("Fullscreen cannot be switched: ") + SDL_GetError());
-        fullscreen_ = !fullscreen_;
+        return;
     }
+    fullscreen_ = fullscreen;
+}
+
+void SdlWindow::setWindowSize(glm::ivec2 size) {
+    const glm::ivec2 sized = glm::max(size, glm::ivec2(64));
+    SDL_SetWindowSize(window_.get(), sized.x, sized.y);
+}
+
+bool SdlWindow::setVsync(bool vsync) {
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0) {
+        Log::info(std::string("The swap interval cannot be changed: ") + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

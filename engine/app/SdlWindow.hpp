@@ -34,6 +34,15 @@ public:
     [[nodiscard]] glm::ivec2 windowSize() const;
     /// Switches between a window and the desktop's full screen.
     void toggleFullscreen();
+    /// The desktop's full screen (true) or a window.
+    void setFullscreen(bool fullscreen);
+    [[nodiscard]] bool fullscreen() const { return fullscreen_; }
+    /// Resizes the window, in screen points (at least 64 x 64); a full-screen window keeps the
+    /// size for when it returns to a window.
+    void setWindowSize(glm::ivec2 size);
+    /// Waits for the display's refresh to swap (true) or swaps at once; false when the driver
+    /// refuses.
+    bool setVsync(bool vsync);
     /// Shows what was drawn.
     void swap() { SDL_GL_SwapWindow(window_.get()); }
     [[nodiscard]] SDL_Window* handle() const { return window_.get(); }

@@ -27,6 +27,20 @@ WindowedRunner::WindowedRunner(Engine& engine, SdlWindow& window, GlRenderer& re
       settings_(settings),
       frequency_(SDL_GetPerformanceFrequency()) {}
 
+void WindowedRunner::setPauseWhenUnfocused(bool pause) {
+    if (pause == settings_.pauseWhenUnfocused) {
+        return;
+    }
+    // A window left while pausing was on must not stay paused once pausing is off.
+    if (!pause && !focused_) {
+        engine_.setAppPaused(false);
+    }
+    settings_.pauseWhenUnfocused = pause;
+    if (pause && !focused_) {
+        engine_.setAppPaused(true);
+    }
+}
+
 int WindowedRunner::run(ScriptRunner* script) {
     // SDL starts with text input on; keys become text only while a text field has the focus.
     SDL_StopTextInput();

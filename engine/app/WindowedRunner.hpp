@@ -33,6 +33,9 @@ public:
     WindowedRunner(Engine& engine, SdlWindow& window, GlRenderer& renderer, Input* input,
                    Settings settings);
 
+    /// Whether game time stands still while the window is not focused, from now on.
+    void setPauseWhenUnfocused(bool pause);
+
     /// Replaces the listener.
     void setEventListener(EventListener listener) { listener_ = std::move(listener); }
 

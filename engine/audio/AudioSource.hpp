@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioGroup.hpp"
 #include "engine/core/Behaviour.hpp"
 
 namespace engine {
@@ -77,6 +78,10 @@ public:
     /// Beyond this distance a 3D sound grows no quieter.
     [[nodiscard]] float maxDistance() const { return maxDistance_; }
     void setMaxDistance(float distance) { maxDistance_ = distance < 0.0f ? 0.0f : distance; }
+    /// The mix group whose volume scales this source: music or sound effects (the default).
+    [[nodiscard]] AudioGroup group() const { return group_; }
+    void setGroup(AudioGroup group) { group_ = group; }
+
     /// 0 plays the sound flat (2D), 1 fully by distance (3D); clamped to 0..1.
     [[nodiscard]] float spatialBlend() const { return spatialBlend_; }
     void setSpatialBlend(float blend);
@@ -106,6 +111,7 @@ private:
     float minDistance_ = 1.0f;
     float maxDistance_ = 500.0f;
     float spatialBlend_ = 0.0f;
+    AudioGroup group_ = AudioGroup::Effects;
     double clipTime_ = 0.0;
     std::vector<Voice> oneShots_;
     AudioSystem* system_ = nullptr;  // while enabled, the module that advances it

@@ -51,6 +51,19 @@ void AudioSystem::setListenerVolume(float volume) {
     listenerVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
+void AudioSystem::setMasterVolume(float volume) {
+    masterVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+float AudioSystem::groupVolume(AudioGroup group) const {
+    return group == AudioGroup::Music ? musicVolume_ : effectsVolume_;
+}
+
+void AudioSystem::setGroupVolume(AudioGroup group, float volume) {
+    const float clamped = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    (group == AudioGroup::Music ? musicVolume_ : effectsVolume_) = clamped;
+}
+
 float AudioSystem::effectiveGain(const AudioSource& source) const {
     return source.isPlaying() ? sourceGain(source) : 0.0f;
 }
@@ -141,7 +154,8 @@ float AudioSystem::sourceGain(const AudioSource& source) const {
         return 0.0f;
     }
     const float listener = source.ignoreListenerVolume() ? 1.0f : listenerVolume_;
-    return source.volume() * listener * distanceGain(source);
+    return source.volume() * listener * masterVolume_ * groupVolume(source.group()) *
+           distanceGain(source);
 }
 
 float AudioSystem::distanceGain(const AudioSource& source) const {

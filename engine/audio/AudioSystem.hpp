@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioGroup.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/core/EngineModule.hpp"
 #include "engine/core/Ref.hpp"
@@ -47,6 +48,16 @@ public:
     /// Clamped to 0..1; not a number counts as 0.
     void setListenerVolume(float volume);
 
+    /// The player's overall volume, 0 to 1: it scales every source, also those that ignore the
+    /// listener's volume (the game fades the listener; the player sets this).
+    [[nodiscard]] float masterVolume() const { return masterVolume_; }
+    /// Clamped to 0..1; not a number counts as 0.
+    void setMasterVolume(float volume);
+    /// The volume of one mix group, 0 to 1.
+    [[nodiscard]] float groupVolume(AudioGroup group) const;
+    /// Clamped to 0..1; not a number counts as 0.
+    void setGroupVolume(AudioGroup group, float volume);
+
     /// How loud the source's clip is heard now, 0 while it is stopped, paused or held by the
     /// listener's pause.
     [[nodiscard]] float effectiveGain(const AudioSource& source) const;
@@ -77,6 +88,9 @@ private:
     double lastRealTime_ = 0.0;
     bool listenerPaused_ = false;
     float listenerVolume_ = 1.0f;
+    float masterVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
     std::optional<glm::vec3> listenerPosition_;
     Ref<AudioListener> listener_;
     double nextListenerSearch_ = 0.0;

@@ -266,6 +266,14 @@ Button* UiSystem::buttonOver(const std::vector<DrawItem>& items, glm::vec2 scree
 }
 
 bool UiSystem::tap(glm::vec2 referencePoint, std::string& error) {
+    if (!press(referencePoint, error)) {
+        return false;
+    }
+    release(referencePoint);
+    return true;
+}
+
+bool UiSystem::press(glm::vec2 referencePoint, std::string& error) {
     Input* input = engine_.findModule<Input>();
     if (!input) {
         error = "this run has no pointer";
@@ -282,8 +290,13 @@ bool UiSystem::tap(glm::vec2 referencePoint, std::string& error) {
     const glm::vec2 at = screenFromReference(engine_, referencePoint);
     input->injectTouchMove(0, at);
     input->injectTouchDown(0, at);
-    input->injectTouchUp(0, at);
     return true;
+}
+
+void UiSystem::release(glm::vec2 referencePoint) {
+    if (Input* input = engine_.findModule<Input>()) {
+        input->injectTouchUp(0, screenFromReference(engine_, referencePoint));
+    }
 }
 
 float UiSystem::referenceScale(const Engine& engine) {

@@ -70,6 +70,10 @@ public:
     /// one after, through the same hit testing. False with a reason in `error` when the run has
     /// no Input module or the point lies off the screen.
     [[nodiscard]] bool tap(glm::vec2 referencePoint, std::string& error);
+    /// The press of `tap` alone, held until `release`: a finger resting on an on-screen pedal.
+    [[nodiscard]] bool press(glm::vec2 referencePoint, std::string& error);
+    /// Lifts the pointer pressed by `press` at that point.
+    void release(glm::vec2 referencePoint);
     /// Screen pixels (y up) per pixel of the reference resolution: automation speaks in pixels of
     /// a canvas with the default reference resolution, matched to the screen's width.
     [[nodiscard]] static float referenceScale(const Engine& engine);

@@ -116,6 +116,7 @@ void KV_MainMenuHandler::startMusic() {
     auto& source = platform::vehicle::createAudioSource(entity(), "Main Menu Soundtrack", options);
     source.setIgnoreListenerPause(true);
     source.setIgnoreListenerVolume(true);
+    source.setGroup(engine::AudioGroup::Music);
     menuSoundtrack_ = &source;
 }
 

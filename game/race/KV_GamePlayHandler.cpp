@@ -74,6 +74,7 @@ void KV_GamePlayHandler::startMusic() {
     auto& source = platform::vehicle::createAudioSource(entity(), "GamePlay Soundtrack", options);
     source.setIgnoreListenerPause(true);
     source.setIgnoreListenerVolume(true);
+    source.setGroup(engine::AudioGroup::Music);
     gameplaySoundtrack = &source;
 }
 

@@ -16,6 +16,7 @@
 #include "game/race/RaceTemplateBridge.hpp"
 #include "game/scenes/RaceSceneLayout.hpp"
 #include "game/scenes/RaceUi.hpp"
+#include "platform/vehicle/VehicleTouchControls.hpp"
 #include "template/camera/KV_CarCamera.hpp"
 #include "template/road/KV_RoadPooling.hpp"
 #include "template/traffic/KV_TrafficPooling.hpp"
@@ -151,6 +152,7 @@ void buildRaceScene(engine::Engine& engine, int buildIndex) {
     controller.Finish = &buildFinish(engine, layout);
 
     const RaceUi ui = buildRaceUi(engine, controller);
+    platform::vehicle::VehicleTouchControls::create(engine);
     auto& bridge = race.addComponent<RaceTemplateBridge>();
     bridge.controller = &controller;
     bridge.camera = &camera;

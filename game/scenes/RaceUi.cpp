@@ -17,13 +17,13 @@
 #include "game/rewards/QM_ExpSystem.hpp"
 #include "game/rewards/adverts/QM_ReklamDestekGame.hpp"
 #include "game/scenes/MenuKit.hpp"
+#include "game/scenes/OptionsPanel.hpp"
 #include "game/scenes/UiBuilder.hpp"
 #include "template/animations/KV_ButtonSlideAnimation.hpp"
 #include "template/animations/KV_CountAnimation.hpp"
 #include "template/assets/KV_VantorroProperties.hpp"
 #include "template/hud/KV_DynamicScoreDisplayer.hpp"
 #include "template/options/KV_ImageEffects.hpp"
-#include "template/options/KV_OptionsPanel.hpp"
 
 namespace game {
 namespace {
@@ -229,7 +229,7 @@ void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Ent
     buttons.setActive(false);
     auto& options = ui::element(engine, "Options", gameplay, ui::kFill);
     options.setActive(false);
-    options.addComponent<racing::KV_OptionsPanel>();
+    buildSettingsBox(engine, options);
 
     auto& handler = engine.createEntity("PauseHandler", &canvas).addComponent<KV_OptionsHandler>();
     handler.pausedMenu = &backdrop;
@@ -256,7 +256,8 @@ void buildPausePanel(engine::Engine& engine, engine::Entity& canvas, engine::Ent
                ui::whileAlive(handler, [](KV_OptionsHandler& h) { h.OptionsMenu(true); }));
     ui::button(engine, "ShowAd", buttons, at(200, -70), "WATCH AN AD",
                ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.ShowAd(); }));
-    ui::button(engine, "Back", options, at(0, -160), "BACK",
+    // Bottom left, clear of the banner at the bottom centre.
+    ui::button(engine, "Back", options, {{0.0f, 0.0f}, {0.0f, 0.0f}, {180, 64}, {110, 50}}, "BACK",
                ui::whileAlive(handler, [](KV_OptionsHandler& h) { h.OptionsMenu(false); }));
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.hpp"
 #include "engine/store/StoreModule.hpp"
+#include "platform/vehicle/DriverBindings.hpp"
 #include "platform/vehicle/StoredKeys.hpp"
 #include "platform/vehicle/VehicleTouchControls.hpp"
 
@@ -14,24 +15,25 @@ namespace {
 constexpr float kTiltDeadZone = 0.05f;
 constexpr float kTiltFullLock = 0.5f;
 
-float held(const engine::Input& input, engine::Key a, engine::Key b) {
-    return input.getKey(a) || input.getKey(b) ? 1.0f : 0.0f;
+float amount(bool held) {
+    return held ? 1.0f : 0.0f;
 }
 
-void readKeyboard(const engine::Input& input, VehicleInput& in) {
-    using engine::Key;
-    in.throttle = held(input, Key::Up, Key::W);
-    in.brake = held(input, Key::Down, Key::S);
-    in.steer = held(input, Key::Right, Key::D) - held(input, Key::Left, Key::A);
-    in.handbrake = input.getKey(Key::Space);
-    in.nitrous = input.getKey(Key::N);
-    in.horn = input.getKey(Key::H);
-    in.highBeamToggle = input.getKeyDown(Key::L);
+void readKeyboard(const engine::Input& input, const DriverBindings& keys, VehicleInput& in) {
+    using A = DriveAction;
+    in.throttle = amount(keys.held(input, A::Gas));
+    in.brake = amount(keys.held(input, A::Brake));
+    in.steer = amount(keys.held(input, A::SteerRight)) - amount(keys.held(input, A::SteerLeft));
+    in.handbrake = keys.held(input, A::Handbrake);
+    in.nitrous = keys.held(input, A::Nitrous);
+    in.horn = keys.held(input, A::Horn);
+    in.highBeamToggle = keys.pressed(input, A::HighBeam);
 }
 
 void readTouch(const VehicleTouchControls& controls, bool tilt, VehicleInput& in) {
-    in.throttle = std::max(in.throttle, controls.gasHeld() ? 1.0f : 0.0f);
-    in.brake = std::max(in.brake, controls.brakeHeld() ? 1.0f : 0.0f);
+    in.throttle = std::max(in.throttle, amount(controls.gasHeld()));
+    in.brake = std::max(in.brake, amount(controls.brakeHeld()));
+    in.nitrous = in.nitrous || controls.nitrousHeld();
     if (!tilt) {
         in.steer +=
             (controls.steerRightHeld() ? 1.0f : 0.0f) - (controls.steerLeftHeld() ? 1.0f : 0.0f);
@@ -46,7 +48,8 @@ VehicleInput readDriverInput(const engine::Engine& engine) {
     if (!input) {
         return in;
     }
-    readKeyboard(*input, in);
+    const DriverBindings& bindings = DriverControls::of(engine);
+    readKeyboard(*input, bindings, in);
     const bool tilt = tiltSteeringChosen(engine);
     if (const auto* controls = VehicleTouchControls::active(engine)) {
         readTouch(*controls, tilt, in);
@@ -54,13 +57,24 @@ VehicleInput readDriverInput(const engine::Engine& engine) {
     if (tilt) {
         in.steer += tiltSteer(input->acceleration());
     }
-    in.steer = std::clamp(in.steer, -1.0f, 1.0f);
+    in.steer = std::clamp(in.steer * bindings.steeringSensitivity, -1.0f, 1.0f);
+    if (bindings.autoAccelerate && in.brake <= 0.0f) {
+        in.throttle = 1.0f;
+    }
     return in;
 }
 
-bool tiltSteeringChosen(const engine::Engine& engine) {
+ControlType controlTypeChosen(const engine::Engine& engine) {
     auto* store = engine.findModule<engine::StoreModule>();
-    return store && store->store().getInt(kControllerTypeKey, 0) != 0;
+    const int stored = store ? store->store().getInt(kControllerTypeKey, 0) : 0;
+    if (stored < 0 || stored > static_cast<int>(ControlType::Gamepad)) {
+        return ControlType::OnScreenButtons;
+    }
+    return static_cast<ControlType>(stored);
+}
+
+bool tiltSteeringChosen(const engine::Engine& engine) {
+    return controlTypeChosen(engine) == ControlType::Tilt;
 }
 
 float tiltSteer(const glm::vec3& acceleration) {

@@ -8,7 +8,7 @@ namespace platform::vehicle {
 // object's name ("2-BMW-1.18(Clone)_FrontCamber"); "NOS" and "Turbo" are shared with the game,
 // which writes them when the parts are bought.
 
-/// 0: on-screen steering buttons; anything else: tilt steering.
+/// 0: on-screen buttons; 1: tilt steering with on-screen pedals; 2: keyboard; 3: gamepad.
 inline constexpr std::string_view kControllerTypeKey = "ControllerType";
 /// After the car's name; 1 when the siren is mounted, and the horn then plays the siren.
 inline constexpr std::string_view kSirenAttachedKey = "SirenAttached";

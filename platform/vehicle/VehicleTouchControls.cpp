@@ -7,27 +7,46 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "platform/vehicle/DriverInput.hpp"
 
 namespace platform::vehicle {
 namespace {
 
-constexpr glm::vec2 kButtonSize{170.0f, 170.0f};
-constexpr float kMargin = 30.0f;
+constexpr glm::vec2 kButtonSize{150.0f, 150.0f};
+constexpr float kMargin = 24.0f;
+// A standard banner is 100 units high at the bottom centre; the controls sit above it.
+constexpr float kBottom = 112.0f;
+// The rev counter fills the bottom-right corner this far in; the pedals start beyond it.
+constexpr float kRightInset = 280.0f;
 
-/// A translucent square anchored to a bottom corner, `slot` buttons in from that corner.
+/// A translucent square with a caption, anchored to a bottom corner, `slot` buttons in from the
+/// first place on that side, `row` buttons up.
 engine::Entity& makeButton(engine::Engine& engine, engine::Entity& canvas, std::string name,
-                           bool right, int slot) {
+                           std::string caption, bool right, int slot, int row = 0) {
     engine::Entity& button = engine.createEntity(std::move(name), &canvas);
     auto& rect = button.addComponent<engine::RectTransform>();
     const glm::vec2 corner(right ? 1.0f : 0.0f, 0.0f);
     rect.setAnchorMin(corner);
     rect.setAnchorMax(corner);
     rect.setPivot(corner);
-    const float inset = kMargin + static_cast<float>(slot) * (kButtonSize.x + kMargin);
-    rect.setAnchoredPosition({right ? -inset : inset, kMargin});
-    rect.setSizeDelta(kButtonSize);
-    button.addComponent<engine::Image>().setColor({1.0f, 1.0f, 1.0f, 0.35f});
+    const float first = right ? kRightInset : kMargin;
+    const float inset = first + static_cast<float>(slot) * (kButtonSize.x + kMargin);
+    const float up = kBottom + static_cast<float>(row) * (kButtonSize.y + kMargin);
+    rect.setAnchoredPosition({right ? -inset : inset, up});
+    rect.setSizeDelta(row == 0 ? kButtonSize : glm::vec2(kButtonSize.x, kButtonSize.y * 0.6f));
+    // Dark and see-through, so the white caption reads over a white car as over the road.
+    button.addComponent<engine::Image>().setColor({0.05f, 0.07f, 0.12f, 0.55f});
+
+    engine::Entity& label = engine.createEntity("Text", &button);
+    auto& labelRect = label.addComponent<engine::RectTransform>();
+    labelRect.setAnchorMin({0.0f, 0.0f});
+    labelRect.setAnchorMax({1.0f, 1.0f});
+    labelRect.setSizeDelta({0.0f, 0.0f});
+    auto& text = label.addComponent<engine::Text>(std::move(caption));
+    text.setFontSize(34);
+    text.setAlignment(engine::TextAlignment::MiddleCenter);
+    text.setRaycastTarget(false);
     return button;
 }
 
@@ -38,10 +57,11 @@ VehicleTouchControls& VehicleTouchControls::create(engine::Engine& engine) {
     engine::Entity& canvas = engine.createEntity("Vehicle Controls");
     canvas.addComponent<engine::Canvas>();
     auto& controls = canvas.addComponent<VehicleTouchControls>();
-    controls.steerLeft_ = &makeButton(engine, canvas, "Steer Left", false, 0);
-    controls.steerRight_ = &makeButton(engine, canvas, "Steer Right", false, 1);
-    controls.gas_ = &makeButton(engine, canvas, "Gas", true, 0);
-    controls.brake_ = &makeButton(engine, canvas, "Brake", true, 1);
+    controls.steerLeft_ = &makeButton(engine, canvas, "Steer Left", "<", false, 0);
+    controls.steerRight_ = &makeButton(engine, canvas, "Steer Right", ">", false, 1);
+    controls.gas_ = &makeButton(engine, canvas, "Gas", "GAS", true, 0);
+    controls.brake_ = &makeButton(engine, canvas, "Brake", "BRAKE", true, 1);
+    controls.nitrous_ = &makeButton(engine, canvas, "Nitrous", "NOS", true, 0, 1);
     return controls;
 }
 
@@ -61,11 +81,22 @@ void VehicleTouchControls::onDisable() {
 }
 
 void VehicleTouchControls::update() {
-    const bool buttons = !tiltSteeringChosen(engine());
-    for (engine::Entity* button : {steerLeft_.get(), steerRight_.get()}) {
-        if (button && button->activeSelf() != buttons) {
-            button->setActive(buttons);
-        }
+    const ControlType type = controlTypeChosen(engine());
+    const bool running = engine().clock().timeScale() > 0.0f;
+    const bool pedals =
+        running && (type == ControlType::OnScreenButtons || type == ControlType::Tilt);
+    const bool steering = pedals && type == ControlType::OnScreenButtons;
+    show(steerLeft_, steering);
+    show(steerRight_, steering);
+    show(gas_, pedals);
+    show(brake_, pedals);
+    show(nitrous_, pedals);
+}
+
+void VehicleTouchControls::show(const engine::Ref<engine::Entity>& button, bool shown) {
+    engine::Entity* entity = button.get();
+    if (entity && entity->activeSelf() != shown) {
+        entity->setActive(shown);
     }
 }
 

@@ -7,8 +7,11 @@
 namespace platform::vehicle {
 
 /// The on-screen driving controls: steering buttons bottom left, brake and gas pedals bottom
-/// right, each held while any finger rests on it (so steering and gas work together). The
-/// steering buttons show only while the stored "ControllerType" chooses them over tilt.
+/// right with nitrous above the gas, each held while any finger rests on it (so steering and gas
+/// work together). They stand clear of a bottom banner and of the rev counter in the corner.
+/// What shows follows the stored "ControllerType": everything for on-screen buttons, the pedals
+/// and nitrous for tilt, nothing for the keyboard or a gamepad; nothing while time stands still
+/// (pause, results).
 class VehicleTouchControls : public engine::Behaviour {
 public:
     /// Builds the controls on a canvas of their own named "Vehicle Controls".
@@ -22,12 +25,14 @@ public:
     [[nodiscard]] bool steerRightHeld() const { return held(steerRight_); }
     [[nodiscard]] bool brakeHeld() const { return held(brake_); }
     [[nodiscard]] bool gasHeld() const { return held(gas_); }
+    [[nodiscard]] bool nitrousHeld() const { return held(nitrous_); }
 
     /// The buttons, for layout and looks.
     [[nodiscard]] engine::Entity* steerLeftButton() const { return steerLeft_.get(); }
     [[nodiscard]] engine::Entity* steerRightButton() const { return steerRight_.get(); }
     [[nodiscard]] engine::Entity* brakeButton() const { return brake_.get(); }
     [[nodiscard]] engine::Entity* gasButton() const { return gas_.get(); }
+    [[nodiscard]] engine::Entity* nitrousButton() const { return nitrous_.get(); }
 
 protected:
     void onEnable() override;
@@ -36,11 +41,13 @@ protected:
 
 private:
     [[nodiscard]] bool held(const engine::Ref<engine::Entity>& button) const;
+    static void show(const engine::Ref<engine::Entity>& button, bool shown);
 
     engine::Ref<engine::Entity> steerLeft_;
     engine::Ref<engine::Entity> steerRight_;
     engine::Ref<engine::Entity> brake_;
     engine::Ref<engine::Entity> gas_;
+    engine::Ref<engine::Entity> nitrous_;
     static inline engine::Ref<VehicleTouchControls> active_;
 };
 

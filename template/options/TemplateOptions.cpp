@@ -22,10 +22,6 @@ bool TemplateOptions::isOn(const engine::Store& store, std::string_view key, boo
     return store.getInt(key, absentOn ? 1 : 0) == 1;
 }
 
-void TemplateOptions::flip(engine::Store& store, std::string_view key, bool absentOn) {
-    store.setInt(key, isOn(store, key, absentOn) ? 0 : 1);
-}
-
 void TemplateOptions::writeWhenAbsent(engine::Store& store, std::string_view key, bool on) {
     if (!store.hasKey(key)) {
         store.setInt(key, on ? 1 : 0);

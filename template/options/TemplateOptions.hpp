@@ -9,12 +9,10 @@ class Store;
 
 namespace racing {
 
-/// The stored option keys of the racing template and how they read and flip. An option is on
+/// The stored option keys of the racing template and how they read. An option is on
 /// when its stored integer is exactly 1, as every stored switch of the game reads.
 class TemplateOptions {
 public:
-    /// Steering input: 0 on-screen buttons, 1 tilt.
-    static constexpr std::string_view kControllerType = "ControllerType";
     static constexpr std::string_view kBloom = "Bloom";
     static constexpr std::string_view kHQLights = "HQLights";
     static constexpr std::string_view kLensFlare = "LensFlare";
@@ -23,8 +21,6 @@ public:
     [[nodiscard]] static engine::Store* store(engine::Engine& engine);
     /// Whether `key` is on; `absentOn` when it is not stored.
     [[nodiscard]] static bool isOn(const engine::Store& store, std::string_view key, bool absentOn);
-    /// Stores the opposite of `isOn(key, absentOn)`: 0 or 1.
-    static void flip(engine::Store& store, std::string_view key, bool absentOn);
     /// Stores `on` as 1 or 0 when `key` is not stored yet.
     static void writeWhenAbsent(engine::Store& store, std::string_view key, bool on);
 };

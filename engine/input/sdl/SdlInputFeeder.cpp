@@ -70,6 +70,10 @@ float SdlInputFeeder::applyDeadZone(float value, float deadZone) {
     return std::copysign(scaled, value);
 }
 
+void SdlInputFeeder::setStickDeadZone(float deadZone) {
+    stickDeadZone_ = std::isfinite(deadZone) ? std::clamp(deadZone, 0.0f, 0.9f) : kStickDeadZone;
+}
+
 void SdlInputFeeder::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
@@ -176,7 +180,7 @@ void SdlInputFeeder::handleControllerAxis(const SDL_ControllerAxisEvent& event) 
     const float value = std::clamp(static_cast<float>(event.value) / kAxisRange, -1.0f, 1.0f);
     switch (event.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX:
-            gamepad_.steer = applyDeadZone(value, kStickDeadZone);
+            gamepad_.steer = applyDeadZone(value, stickDeadZone_);
             break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
             gamepad_.throttle = applyDeadZone(value, kTriggerDeadZone);

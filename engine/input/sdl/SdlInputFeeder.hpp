@@ -56,6 +56,10 @@ public:
 
     [[nodiscard]] const GamepadReading& gamepad() const { return gamepad_; }
 
+    /// The share of the stick's travel that reads as centred, 0 to 0.9; `kStickDeadZone` until
+    /// set.
+    void setStickDeadZone(float deadZone);
+
     /// A stick or trigger value past its dead zone, rescaled so the rest of the travel still
     /// spans the full range: 0 inside the dead zone, ±1 at the end stops.
     [[nodiscard]] static float applyDeadZone(float value, float deadZone);
@@ -93,6 +97,7 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     std::array<std::uint8_t, kKeyCount> holders_{};
     GamepadReading gamepad_;
+    float stickDeadZone_ = kStickDeadZone;
 };
 
 }  // namespace engine

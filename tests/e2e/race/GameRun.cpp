@@ -19,10 +19,15 @@ fs::path scratchFolder(const std::string& name) {
 }
 
 GameRun playScript(const fs::path& folder, const std::string& script, const std::string& options) {
+    return playScriptByHand(folder, script, "--autopilot " + options);
+}
+
+GameRun playScriptByHand(const fs::path& folder, const std::string& script,
+                         const std::string& options) {
     const fs::path scriptFile = folder / "race.txt";
     std::ofstream(scriptFile) << script;
     const fs::path out = folder / "out.txt";
-    const std::string command = std::string(RUSHLINE_PATH) + " --headless --autopilot " + options +
+    const std::string command = std::string(RUSHLINE_PATH) + " --headless " + options +
                                 " --profile " + (folder / "profile.db").string() + " --script " +
                                 scriptFile.string() + " --dump-prefs > " + out.string() + " 2>&1";
     GameRun run;

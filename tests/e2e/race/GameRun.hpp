@@ -27,4 +27,8 @@ struct GameRun {
 [[nodiscard]] GameRun playScript(const std::filesystem::path& folder, const std::string& script,
                                  const std::string& options);
 
+/// As `playScript`, with the player's input alone driving (no autopilot).
+[[nodiscard]] GameRun playScriptByHand(const std::filesystem::path& folder,
+                                       const std::string& script, const std::string& options);
+
 }  // namespace e2e

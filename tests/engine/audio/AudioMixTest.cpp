@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "AudioFixture.hpp"
@@ -79,3 +80,29 @@ TEST_F(AudioMixTest, NonsenseFormatGivesSilence) {
 }
 
 }  // namespace
+
+namespace engine_audio_groups {
+
+class AudioGroupTest : public testing_support::AudioFixture {};
+
+TEST_F(AudioGroupTest, ThePlayersVolumesScaleEverySourceByItsGroup) {
+    engine::AudioSource& music = source("Music", engine::AudioClip::silent("m", 1.0));
+    music.setGroup(engine::AudioGroup::Music);
+    // Music ignores the listener's volume, which the game fades; the player's volumes still hold.
+    music.setIgnoreListenerVolume(true);
+    engine::AudioSource& effect = source("Effect", engine::AudioClip::silent("e", 1.0));
+    music.play();
+    effect.play();
+    audio.setListenerVolume(0.5f);
+    audio.setMasterVolume(0.8f);
+    audio.setGroupVolume(engine::AudioGroup::Music, 0.5f);
+    audio.setGroupVolume(engine::AudioGroup::Effects, 0.25f);
+    EXPECT_FLOAT_EQ(audio.effectiveGain(music), 0.8f * 0.5f);
+    EXPECT_FLOAT_EQ(audio.effectiveGain(effect), 0.5f * 0.8f * 0.25f);
+    audio.setMasterVolume(std::nanf(""));
+    EXPECT_FLOAT_EQ(audio.effectiveGain(effect), 0.0f);
+    audio.setGroupVolume(engine::AudioGroup::Music, 3.0f);
+    EXPECT_FLOAT_EQ(audio.groupVolume(engine::AudioGroup::Music), 1.0f);
+}
+
+}  // namespace engine_audio_groups

@@ -45,6 +45,13 @@ protected:
         }
         engine::AutomationHooks hooks;
         hooks.tap = [this](float x, float y, std::string& why) { return ui.tap({x, y}, why); };
+        hooks.touch = [this](float x, float y, bool down, std::string& why) {
+            if (!down) {
+                ui.release({x, y});
+                return true;
+            }
+            return ui.press({x, y}, why);
+        };
         engine::ScriptRunner runner(std::move(*script), engine, nullptr, hooks);
         while (runner.advance()) {
             frames(1);
@@ -110,11 +117,40 @@ TEST_F(TapTest, ATapOffTheScreenFailsTheLine) {
 }
 
 TEST_F(TapTest, MalformedTapIsRefusedBeforeTheRun) {
-    for (const char* source : {"tap 10\n", "tap ten 20\n", "tap 1 2 3\n"}) {
+    for (const char* source : {"tap 10\n", "tap ten 20\n", "tap 1 2 long\n", "tap 1 2 3 4\n"}) {
         std::string error;
         EXPECT_FALSE(engine::Script::parse(source, "tap.txt", error)) << source;
-        EXPECT_EQ(error, "tap.txt:1: usage: tap X Y") << source;
+        EXPECT_EQ(error, "tap.txt:1: usage: tap X Y [SECONDS]") << source;
     }
+}
+
+TEST_F(TapTest, AHeldTapRestsUntilItsSecondsHavePassed) {
+    clicks.clear();
+    // A finger on Career for half a second: held while the script waits, clicked on the lift.
+    bool heldMidway = false;
+    std::string error;
+    auto script = engine::Script::parse("tap 150 640 0.5\n", "tap.txt", error);
+    ASSERT_TRUE(script) << error;
+    engine::AutomationHooks hooks;
+    hooks.touch = [this](float x, float y, bool down, std::string& why) {
+        if (!down) {
+            ui.release({x, y});
+            return true;
+        }
+        return ui.press({x, y}, why);
+    };
+    engine::ScriptRunner runner(std::move(*script), engine, nullptr, hooks);
+    const double start = engine.clock().realtimeSinceStartup();
+    while (runner.advance()) {
+        frames(1);
+        const double now = engine.clock().realtimeSinceStartup() - start;
+        if (now > 0.25 && now < 0.4) {
+            heldMidway = input.touchCount() == 1 && clicks.empty();
+        }
+    }
+    EXPECT_TRUE(heldMidway) << "the finger rests on the button while the seconds run";
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Career"}));
+    EXPECT_GE(engine.clock().realtimeSinceStartup() - start, 0.5);
 }
 
 TEST_F(TapTest, DescribedRectanglesAreReferencePixelsFromTheTopLeft) {

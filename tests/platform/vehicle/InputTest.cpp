@@ -1,11 +1,13 @@
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "VehicleFixture.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "platform/vehicle/DriverBindings.hpp"
 #include "platform/vehicle/DriverInput.hpp"
 #include "platform/vehicle/VehicleTouchControls.hpp"
 
@@ -126,6 +128,89 @@ TEST_F(InputTest, TiltSteeringReplacesTheSteeringButtonsButKeepsThePedals) {
     store.setInt("ControllerType", 0);
     frames(1);
     EXPECT_TRUE(controls.steerLeftButton()->activeSelf()) << "buttons are back";
+}
+
+TEST_F(InputTest, ControlTypesShowTheirOnScreenControls) {
+    struct Case {
+        int stored;
+        bool steering;
+        bool pedals;
+        bool tilt;
+    };
+    // Keys drive in every type; an unknown type reads as on-screen buttons.
+    const Case cases[] = {{0, true, true, false},   {1, false, true, true},
+                          {2, false, false, false}, {3, false, false, false},
+                          {9, true, true, false},   {-1, true, true, false}};
+    VehicleTouchControls& controls = VehicleTouchControls::create(engine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("ControllerType " + std::to_string(c.stored));
+        store.setInt("ControllerType", c.stored);
+        frames(1);
+        EXPECT_EQ(controls.steerLeftButton()->activeSelf(), c.steering);
+        EXPECT_EQ(controls.steerRightButton()->activeSelf(), c.steering);
+        EXPECT_EQ(controls.gasButton()->activeSelf(), c.pedals);
+        EXPECT_EQ(controls.brakeButton()->activeSelf(), c.pedals);
+        EXPECT_EQ(controls.nitrousButton()->activeSelf(), c.pedals);
+        EXPECT_EQ(platform::vehicle::tiltSteeringChosen(engine), c.tilt);
+    }
+}
+
+TEST_F(InputTest, TheOnScreenControlsHideWhileTimeStandsStill) {
+    VehicleTouchControls& controls = VehicleTouchControls::create(engine);
+    frames(1);
+    touch(1, *controls.nitrousButton());
+    frames(1);
+    EXPECT_TRUE(read().nitrous);
+    engine.clock().setTimeScale(0.0f);
+    frames(1);
+    EXPECT_FALSE(controls.gasButton()->activeSelf());
+    EXPECT_FALSE(read().nitrous) << "a finger on a hidden button drives nothing";
+}
+
+TEST_F(InputTest, RemappedKeysDriveAndTheOldKeysNoLonger) {
+    auto& controls = engine.addModule(std::make_unique<platform::vehicle::DriverControls>());
+    auto bindings = platform::vehicle::DriverBindings::defaults();
+    ASSERT_TRUE(bindings.bind(platform::vehicle::DriveAction::Gas, 0, Key::G));
+    EXPECT_FALSE(bindings.bind(platform::vehicle::DriveAction::Brake, 0, Key::G))
+        << "a key drives one action only";
+    controls.setBindings(bindings);
+    input.injectKey(Key::Up, true);
+    frames(1);
+    EXPECT_EQ(read().throttle, 0.0f);
+    input.injectKey(Key::Up, false);
+    input.injectKey(Key::G, true);
+    frames(1);
+    EXPECT_EQ(read().throttle, 1.0f);
+    EXPECT_EQ(read().brake, 0.0f);
+}
+
+TEST_F(InputTest, SensitivityScalesSteeringAndAutoAccelerateGivesWayToTheBrake) {
+    auto& controls = engine.addModule(std::make_unique<platform::vehicle::DriverControls>());
+    auto bindings = platform::vehicle::DriverBindings::defaults();
+    bindings.steeringSensitivity = 0.5f;
+    bindings.autoAccelerate = true;
+    controls.setBindings(bindings);
+    store.setInt("ControllerType", 1);
+    input.injectAcceleration({0.2f, 0.0f, -0.9f});
+    frames(1);
+    const VehicleInput tilted = read();
+    EXPECT_NEAR(tilted.steer, 0.5f * platform::vehicle::tiltSteer({0.2f, 0.0f, -0.9f}), 1e-5f);
+    EXPECT_EQ(tilted.throttle, 1.0f) << "no pedal held";
+    input.injectKey(Key::Down, true);
+    frames(1);
+    EXPECT_EQ(read().throttle, 0.0f);
+    EXPECT_EQ(read().brake, 1.0f);
+}
+
+TEST(DriverBindingsTest, BindingMovesAKeyWithinItsActionAndRefusesBadSlots) {
+    using platform::vehicle::DriveAction;
+    auto b = platform::vehicle::DriverBindings::defaults();
+    EXPECT_TRUE(b.bind(DriveAction::Gas, 0, Key::W)) << "W moves from the second slot";
+    EXPECT_EQ(b.slots(DriveAction::Gas)[0], Key::W);
+    EXPECT_FALSE(b.slots(DriveAction::Gas)[1].has_value());
+    EXPECT_EQ(b.actionOf(Key::Up), std::nullopt) << "the replaced key is free";
+    EXPECT_FALSE(b.bind(DriveAction::Gas, 2, Key::G));
+    EXPECT_FALSE(b.bind(DriveAction::Gas, -1, Key::G));
 }
 
 TEST_F(InputTest, ADriverProgramOverridesTheKeysUntilItLetsGo) {

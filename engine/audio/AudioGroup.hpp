@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+/// The mix groups a player sets the volume of.
+enum class AudioGroup { Effects, Music };
+
+}  // namespace engine
