@@ -337,6 +337,17 @@ void KV_MainMenuHandler::SelectScene(int buildIndex) {
     pendingLoad_ = engine().loadSceneAsync(buildIndex);
 }
 
+void KV_MainMenuHandler::SelectModeMulti(int buildIndex) {
+    Profile profile = profileOf(engine());
+    profile.setInt(keys::kIsOneWay, 0);
+    profile.setFloat(keys::kEscapeSpeedLimit, kQuickRaceEscapeSpeedLimit);
+    profile.setInt(keys::kEkCoin, 0);
+    profile.setInt(keys::kTimeAttackDistance, 0);
+    profile.setInt(keys::kSelectedModeIndex, 0);
+    EnableMenu(sceneSelectionMenu.get());
+    SelectScene(buildIndex);
+}
+
 void KV_MainMenuHandler::BestScores() {
     const Profile profile = profileOf(engine());
     const auto show = [&profile](const engine::Ref<engine::Text>& text, std::string_view key) {

@@ -55,6 +55,8 @@ public:
     void SelectModeCarrier(int modeIndex);
     /// Keeps the displayed car as the selected car and loads `buildIndex` behind the loading bar.
     void SelectScene(int buildIndex);
+    /// Starts a duel's race: a plain one-way race in the room's scene `buildIndex`.
+    void SelectModeMulti(int buildIndex);
     /// Fills the four best-score texts.
     void BestScores();
     /// Applies a suspension-distance or camber pair to the displayed car and stores its tuning.

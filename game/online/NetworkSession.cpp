@@ -1,6 +1,7 @@
 #include "game/online/NetworkSession.hpp"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Engine.hpp"
@@ -12,6 +13,9 @@ namespace game {
 namespace net = platform::netplay;
 
 namespace {
+
+constexpr double kMaxPause = 0.1;
+constexpr double kMaxLag = 0.5;
 
 // An instance carries the build index of the scene its owner made it in, first in its data.
 std::int32_t sceneOf(const net::NetworkInstance& instance) {
@@ -77,6 +81,28 @@ void NetworkSession::sceneLoaded(engine::Engine&) {
     });
     for (const auto& instance : due) {
         build(instance);
+    }
+}
+
+void NetworkSession::frameEnd(engine::Engine& engine) {
+    using Clock = std::chrono::steady_clock;
+    if (client_.state() == net::NetClient::State::Disconnected) {
+        pacing_.reset();
+        return;
+    }
+    const auto now = Clock::now();
+    const double game = engine.clock().unscaledTime();
+    if (!pacing_) {
+        pacing_ = PacingStart{now, game};
+        return;
+    }
+    const double real = std::chrono::duration<double>(now - pacing_->real).count();
+    const double ahead = (game - pacing_->game) - real;
+    if (ahead > 0.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, kMaxPause)));
+    } else if (ahead < -kMaxLag) {
+        // Slow frames are not made up for by rushing later ones.
+        pacing_ = PacingStart{now, game};
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,9 @@ namespace game {
 /// is serviced first in every frame and paces streams by game time, so a headless duel sends as
 /// often per simulated second as a windowed one. Networked prefabs become entities of the scene
 /// their owner made them in: instances that arrive while a scene loads, or for a scene not yet
-/// loaded here, wait and are built once that scene is in place.
+/// loaded here, wait and are built once that scene is in place. While connected, a run that is
+/// faster than real time (headless) is held to real time: the opponent plays in real time, and
+/// the relay limits messages per real second.
 class NetworkSession : public engine::EngineModule, private platform::netplay::NetCallbacks {
 public:
     NetworkSession(engine::Engine& engine, platform::netplay::ConnectionSettings settings);
@@ -52,6 +56,7 @@ public:
 
     void pollInput(engine::Engine& engine) override;
     void sceneLoaded(engine::Engine& engine) override;
+    void frameEnd(engine::Engine& engine) override;
 
 private:
     void create(const platform::netplay::NetworkInstance& instance);
@@ -60,8 +65,15 @@ private:
     [[nodiscard]] bool belongsHereNow(const platform::netplay::NetworkInstance& instance) const;
     void onLeftRoom() override;
 
+    /// Where real time and game time stood when pacing began.
+    struct PacingStart {
+        std::chrono::steady_clock::time_point real;
+        double game = 0.0;
+    };
+
     engine::Engine& engine_;
     platform::netplay::NetClient client_;
+    std::optional<PacingStart> pacing_;
     std::map<std::int32_t, engine::Ref<engine::Entity>> built_;
     std::vector<platform::netplay::NetworkInstance> held_;
 };

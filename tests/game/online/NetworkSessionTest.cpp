@@ -163,6 +163,17 @@ TEST_F(NetworkSessionTest, StreamsGoAtTwentyPerSecondOfGameTime) {
     EXPECT_GT(bob_->cars().front()->getComponent<PoseStream>()->read, 40);
 }
 
+TEST_F(NetworkSessionTest, AConnectedHeadlessRunKeepsToRealTime) {
+    const auto start = std::chrono::steady_clock::now();
+    // Half a second of game time for each device.
+    for (int i = 0; i < 30; ++i) {
+        frame();
+    }
+    const double real =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(real, 0.45) << "a duel would flood the relay and outrun the opponent";
+}
+
 TEST_F(NetworkSessionTest, AReplicaGoesWhenItsOwnerDestroysItOrLeaves) {
     engine::Entity* first = alice_->session->instantiate("Car", {}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(first, nullptr);
