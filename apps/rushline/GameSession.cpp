@@ -30,6 +30,7 @@
 #include "game/settings/GameSettings.hpp"
 #include "platform/gameservices/GameServices.hpp"
 #include "platform/netplay/ConnectionSettings.hpp"
+#include "template/options/GraphicsOptions.hpp"
 
 namespace rushline {
 
@@ -183,8 +184,10 @@ int GameSession::run() {
     }
     int exitCode = 0;
     if (frontend_) {
-        // The game's frame order puts drawing and sound after every module the game added.
+        // The game's frame order puts drawing and sound after every module the game added; the
+        // graphics options go just before the drawing they set up.
         auto& fe = *frontend_;
+        engine_.addModule(std::make_unique<racing::GraphicsOptions>());
         fe.renderer = &engine_.addModule(std::make_unique<engine::GlRenderer>());
         std::string error;
         if (auto output = engine::SdlAudioOutput::open(*audio_, {}, error)) {

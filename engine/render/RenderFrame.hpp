@@ -7,6 +7,7 @@
 
 #include "engine/render/Environment.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/RenderQuality.hpp"
 
 namespace engine {
 
@@ -65,6 +66,8 @@ struct RenderFrame {
     Environment environment;
     /// The settings' sun while it is an enabled light on an active entity, else nullptr.
     const Light* sun = nullptr;
+    /// What the backend may spend on this frame.
+    RenderQuality quality;
     Stats stats;
 };
 

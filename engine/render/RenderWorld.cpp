@@ -1,6 +1,7 @@
 #include "engine/render/RenderWorld.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -13,6 +14,9 @@
 
 namespace engine {
 namespace {
+
+/// Below this the scene would be a blur of a few pixels.
+constexpr float kMinSceneScale = 0.25f;
 
 bool inScene(const Behaviour& b) {
     return b.isActiveAndEnabled() && !b.pendingDestroy() && !b.entity().pendingDestroy();
@@ -56,6 +60,7 @@ const RenderFrame& RenderWorld::gather() {
     gatherLights();
     gatherCamera();
     gatherEnvironment();
+    frame_.quality = quality_;
     frame_.stats.drawCount = frame_.meshes.size() + frame_.texts.size();
     return frame_;
 }
@@ -67,6 +72,14 @@ const RenderSettings* RenderWorld::settings() const {
         }
     }
     return nullptr;
+}
+
+void RenderWorld::setQuality(const RenderQuality& quality) {
+    quality_ = quality;
+    const float scale = std::isfinite(quality.sceneScale) ? quality.sceneScale : 1.0f;
+    quality_.sceneScale = std::clamp(scale, kMinSceneScale, 1.0f);
+    quality_.lampBudget = std::clamp(quality.lampBudget, 0, RenderQuality::kMaxLamps);
+    quality_.weatherParticles = std::max(quality.weatherParticles, 0);
 }
 
 void RenderWorld::add(Renderer& renderer) {

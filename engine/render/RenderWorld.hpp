@@ -38,6 +38,11 @@ public:
     /// The settings in force: the earliest enabled that is not being destroyed, or nullptr.
     [[nodiscard]] const RenderSettings* settings() const;
 
+    /// What the backend may spend on each frame from the next one gathered; the high preset
+    /// until set. Values out of range are brought into it.
+    void setQuality(const RenderQuality& quality);
+    [[nodiscard]] const RenderQuality& quality() const { return quality_; }
+
 private:
     friend class Renderer;
     friend class Light;
@@ -65,6 +70,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
     RenderFrame frame_;
+    RenderQuality quality_ = RenderQuality::preset(RenderQuality::Level::High);
     bool gathering_ = false;
 };
 

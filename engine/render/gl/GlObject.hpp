@@ -56,6 +56,12 @@ inline void deleteTexture(GLuint name) {
 inline void deleteProgram(GLuint name) {
     glDeleteProgram(name);
 }
+inline void deleteFramebuffer(GLuint name) {
+    glDeleteFramebuffers(1, &name);
+}
+inline void deleteRenderbuffer(GLuint name) {
+    glDeleteRenderbuffers(1, &name);
+}
 
 /// A buffer object.
 using GlBuffer = GlObject<deleteBuffer>;
@@ -65,6 +71,10 @@ using GlVertexArray = GlObject<deleteVertexArray>;
 using GlTexture = GlObject<deleteTexture>;
 /// A linked shader program.
 using GlProgram = GlObject<deleteProgram>;
+/// A framebuffer object.
+using GlFramebuffer = GlObject<deleteFramebuffer>;
+/// A renderbuffer object.
+using GlRenderbuffer = GlObject<deleteRenderbuffer>;
 
 /// A new buffer name.
 [[nodiscard]] inline GlBuffer makeBuffer() {
@@ -83,6 +93,18 @@ using GlProgram = GlObject<deleteProgram>;
     GLuint name = 0;
     glGenTextures(1, &name);
     return GlTexture(name);
+}
+/// A new framebuffer name.
+[[nodiscard]] inline GlFramebuffer makeFramebuffer() {
+    GLuint name = 0;
+    glGenFramebuffers(1, &name);
+    return GlFramebuffer(name);
+}
+/// A new renderbuffer name.
+[[nodiscard]] inline GlRenderbuffer makeRenderbuffer() {
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    return GlRenderbuffer(name);
 }
 
 }  // namespace engine::gl

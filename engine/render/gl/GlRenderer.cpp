@@ -27,19 +27,33 @@ void GlRenderer::drawNow(Engine& engine) {
 }
 
 void GlRenderer::draw(Engine& engine) {
-    glViewport(0, 0, viewport_.x, viewport_.y);
     RenderWorld* world = engine.findModule<RenderWorld>();
     // Gathered here rather than read from the last frame: a screenshot between frames must not
     // walk entities destroyed since.
     const RenderFrame* frame = world ? &world->gather() : nullptr;
     const Color clear = frame && frame->camera ? frame->camera->clearColor() : Color{0, 0, 0, 1};
+    const glm::ivec2 sceneSize = frame ? sceneSizeFor(frame->quality) : viewport_;
+    const bool offScreen =
+        frame && frame->camera && (sceneSize != viewport_ || frame->quality.bloom);
+    if (offScreen) {
+        post_.begin(sceneSize);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, viewport_.x, viewport_.y);
+    }
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (frame) {
-        scene_.draw(*frame, viewport_, engine.clock().realtimeSinceStartup());
+        scene_.draw(*frame, offScreen ? sceneSize : viewport_,
+                    engine.clock().realtimeSinceStartup());
+    }
+    if (offScreen) {
+        post_.present(viewport_, frame->quality.bloom);
     }
     stats_.meshDraws = scene_.meshDraws();
+    stats_.shadingLamps = scene_.shadingLamps();
+    stats_.scenePixels = offScreen ? sceneSize : viewport_;
     stats_.uiDrawCalls = 0;
     if (const UiSystem* ui = engine.findModule<UiSystem>()) {
         glDisable(GL_DEPTH_TEST);
@@ -49,6 +63,11 @@ void GlRenderer::draw(Engine& engine) {
         ui_.draw(ui->drawList(), glm::vec2(viewport_));
         stats_.uiDrawCalls = batch_.drawCalls();
     }
+}
+
+glm::ivec2 GlRenderer::sceneSizeFor(const RenderQuality& quality) const {
+    const glm::vec2 scaled = glm::round(glm::vec2(viewport_) * quality.sceneScale);
+    return glm::max(glm::ivec2(scaled), glm::ivec2(1));
 }
 
 Texture GlRenderer::readPixels() const {

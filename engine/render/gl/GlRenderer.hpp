@@ -6,7 +6,9 @@
 
 #include "engine/core/EngineModule.hpp"
 #include "engine/image/Texture.hpp"
+#include "engine/render/RenderQuality.hpp"
 #include "engine/render/gl/FontLibrary.hpp"
+#include "engine/render/gl/PostProcess.hpp"
 #include "engine/render/gl/SceneRenderer.hpp"
 #include "engine/render/gl/SpriteBatch.hpp"
 #include "engine/render/gl/TextureCache.hpp"
@@ -18,13 +20,19 @@ class Engine;
 
 /// The OpenGL backend: in the frame's render hook it draws the render model (gathered from the
 /// RenderWorld module) and then the UI model over it, on the current GL context. It only reads
-/// the models. Needs a current OpenGL 3.3 context when made and whenever it draws.
+/// the models. The scene is drawn at the resolution and with the effects the frame's quality
+/// asks for, the UI always at the full resolution. Needs a current OpenGL 3.3 context when made
+/// and whenever it draws.
 class GlRenderer : public EngineModule {
 public:
     /// Figures of the last frame drawn, for benchmarks.
     struct Stats {
         int meshDraws = 0;
         int uiDrawCalls = 0;
+        /// Point and spot lamps that shaded the scene.
+        int shadingLamps = 0;
+        /// The resolution the 3D scene was drawn at.
+        glm::ivec2 scenePixels{0};
     };
 
     /// Compiles the shaders and makes the caches; the GL context must be current.
@@ -50,6 +58,7 @@ public:
 
 private:
     void draw(Engine& engine);
+    [[nodiscard]] glm::ivec2 sceneSizeFor(const RenderQuality& quality) const;
 
     glm::ivec2 viewport_{1280, 720};
     gl::TextureCache textures_;
@@ -57,6 +66,7 @@ private:
     gl::SpriteBatch batch_;
     gl::UiPainter ui_;
     gl::SceneRenderer scene_;
+    gl::PostProcess post_;
     Stats stats_;
 };
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -36,36 +38,35 @@ void main() {
 }
 )";
 
+// Each lit program is compiled for what its draws need, with SNOW, TEXTURED and UNLIT defined
+// as 0 or 1 and LAMPS as the number of lamps ahead of this source: a software renderer pays
+// for every branch and loop a pixel could take, and indexes arrays fastest by constants.
 constexpr const char* kLitFragment = R"(
-const int kMaxLights = 8;
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec2 fragUv;
 uniform sampler2D albedoMap;
 uniform vec4 materialColor;
 uniform vec3 emission;
-uniform int unlit;
 uniform vec3 eye;
 uniform vec3 ambient;
 uniform vec3 sunDirection;
 uniform vec3 sunColor;
-uniform int lightCount;
-uniform vec3 lightPosition[kMaxLights];
-uniform vec3 lightDirection[kMaxLights];
-uniform vec3 lightColor[kMaxLights];
-uniform float lightRange[kMaxLights];
-uniform float lightSpotCosine[kMaxLights];
+#if LAMPS > 0
+uniform vec3 lightPosition[LAMPS];
+uniform vec3 lightDirection[LAMPS];
+uniform vec3 lightColor[LAMPS];
+uniform float lightRange[LAMPS];
+uniform float lightSpotCosine[LAMPS];
+#endif
 uniform vec3 fogColor;
 uniform vec2 fogRange;
-uniform float snowCover;
 out vec4 outColor;
 
 vec3 lamps(vec3 n) {
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < kMaxLights; ++i) {
-        if (i >= lightCount) {
-            break;
-        }
+#if LAMPS > 0
+    for (int i = 0; i < LAMPS; ++i) {
         vec3 toLight = lightPosition[i] - worldPosition;
         float distance = length(toLight);
         vec3 l = toLight / max(distance, 1e-4);
@@ -79,25 +80,32 @@ vec3 lamps(vec3 n) {
         float facing = max(dot(n, l), 0.0) * 0.7 + 0.3;
         sum += lightColor[i] * reach * reach * cone * facing;
     }
+#endif
     return sum;
 }
 
 void main() {
+#if TEXTURED
     vec4 albedo = texture(albedoMap, fragUv) * materialColor;
-    vec3 n = normalize(worldNormal);
+#else
+    vec4 albedo = materialColor;
+#endif
     vec3 color = albedo.rgb;
-    if (unlit == 0) {
-        float luminance = dot(albedo.rgb, vec3(0.3, 0.59, 0.11));
-        float saturation = max(albedo.r, max(albedo.g, albedo.b)) -
-                           min(albedo.r, min(albedo.g, albedo.b));
-        // Snow settles on open ground facing up: coloured ground and pale stone, never on the
-        // grey asphalt the traffic keeps clear.
-        float ground = max(smoothstep(0.06, 0.16, saturation), smoothstep(0.45, 0.6, luminance));
-        float snow = snowCover * smoothstep(0.55, 0.85, n.y) * ground;
-        albedo.rgb = mix(albedo.rgb, vec3(0.92, 0.94, 0.97), snow);
-        vec3 light = ambient + sunColor * max(dot(n, -sunDirection), 0.0) + lamps(n);
-        color = albedo.rgb * light;
-    }
+#if !UNLIT
+    vec3 n = normalize(worldNormal);
+#if SNOW
+    float luminance = dot(albedo.rgb, vec3(0.3, 0.59, 0.11));
+    float saturation = max(albedo.r, max(albedo.g, albedo.b)) -
+                       min(albedo.r, min(albedo.g, albedo.b));
+    // Snow settles on open ground facing up: coloured ground and pale stone, never on the grey
+    // asphalt the traffic keeps clear.
+    float ground = max(smoothstep(0.06, 0.16, saturation), smoothstep(0.45, 0.6, luminance));
+    float snow = smoothstep(0.55, 0.85, n.y) * ground;
+    albedo.rgb = mix(albedo.rgb, vec3(0.92, 0.94, 0.97), snow);
+#endif
+    vec3 light = ambient + sunColor * max(dot(n, -sunDirection), 0.0) + lamps(n);
+    color = albedo.rgb * light;
+#endif
     color += emission;
     float fog = clamp((length(worldPosition - eye) - fogRange.x) /
                       max(fogRange.y - fogRange.x, 1e-3), 0.0, 1.0);
@@ -132,14 +140,6 @@ void main() {
     outColor = vec4(color, 1.0);
 }
 )";
-
-struct MeshUniforms {
-    GLint model = -1;
-    GLint normalMatrix = -1;
-    GLint color = -1;
-    GLint emission = -1;
-    GLint unlit = -1;
-};
 
 glm::vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -183,60 +183,120 @@ bool sphereInView(const glm::vec3& center, float radius, const glm::mat4& viewPr
     return clip.w > -radius && std::abs(clip.x) <= clip.w + pad && std::abs(clip.y) <= clip.w + pad;
 }
 
-bool inView(const RenderFrame::MeshDraw& draw, const glm::mat4& viewProjection) {
+/// Whether a mesh may show: in the view and nearer than `farthest`, past which fog hides
+/// everything.
+bool inView(const RenderFrame::MeshDraw& draw, const glm::mat4& viewProjection,
+            const glm::vec3& eye, float farthest) {
     const Bounds& bounds = draw.mesh->bounds();
     const glm::vec3 center(draw.localToWorld * glm::vec4(bounds.center(), 1.0f));
     const float scale = std::max({glm::length(glm::vec3(draw.localToWorld[0])),
                                   glm::length(glm::vec3(draw.localToWorld[1])),
                                   glm::length(glm::vec3(draw.localToWorld[2]))});
-    return sphereInView(center, glm::length(bounds.extents()) * scale, viewProjection);
+    const float radius = glm::length(bounds.extents()) * scale;
+    return glm::distance(center, eye) - radius < farthest &&
+           sphereInView(center, radius, viewProjection);
+}
+
+/// How far a lamp shining at the camera still flares, in metres.
+constexpr float kFlareReach = 90.0f;
+
+/// How strongly a light flares across the view from `eye`, 0 for not at all: a lamp by how
+/// squarely and how near it shines at the camera, the sun whenever it is lit.
+float flareStrength(const RenderFrame::LightItem& item, const glm::vec3& eye) {
+    const Light& light = *item.light;
+    if (light.intensity() <= 0.0f) {
+        return 0.0f;
+    }
+    if (light.type() == Light::Type::Directional) {
+        return std::min(light.intensity(), 1.0f) * 0.6f;
+    }
+    if (light.type() != Light::Type::Spot) {
+        return 0.0f;
+    }
+    const glm::vec3 toEye = eye - item.position;
+    const float distance = glm::length(toEye);
+    if (distance < 1e-3f || distance > kFlareReach) {
+        return 0.0f;
+    }
+    const float facing = glm::dot(glm::normalize(item.direction), toEye / distance);
+    const float edge = std::cos(glm::radians(light.spotAngle() * 0.5f));
+    const float squarely = glm::smoothstep(edge, 1.0f, facing);
+    return squarely * (1.0f - distance / kFlareReach) * std::min(light.intensity(), 4.0f) / 4.0f;
+}
+
+/// Where a light shows on the view, from -1 to 1 across; nullopt when it is off the view.
+std::optional<glm::vec2> flareSource(const RenderFrame::LightItem& item, const glm::vec3& eye,
+                                     const glm::mat4& viewProjection) {
+    const glm::vec3 at = item.light->type() == Light::Type::Directional
+                             ? eye - glm::normalize(item.direction) * 100.0f
+                             : item.position;
+    const glm::vec4 clip = viewProjection * glm::vec4(at, 1.0f);
+    if (clip.w <= 1e-4f) {
+        return std::nullopt;
+    }
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    if (std::abs(ndc.x) > 1.0f || std::abs(ndc.y) > 1.0f) {
+        return std::nullopt;
+    }
+    return ndc;
 }
 
 }  // namespace
 
+int SceneRenderer::LitVariant::key() const {
+    return (snow ? 1 : 0) | (textured ? 2 : 0) | (unlit ? 4 : 0) | (lamps << 3);
+}
+
+SceneRenderer::LitShader::LitShader(const LitVariant& variant)
+    : program("lit", kLitVertex,
+              "#define SNOW " + std::to_string(variant.snow ? 1 : 0) + "\n#define TEXTURED " +
+                  std::to_string(variant.textured ? 1 : 0) + "\n#define UNLIT " +
+                  std::to_string(variant.unlit ? 1 : 0) + "\n#define LAMPS " +
+                  std::to_string(variant.lamps) + "\n" + kLitFragment),
+      lamps(variant.lamps),
+      model(program.uniform("model")),
+      normalMatrix(program.uniform("normalMatrix")),
+      color(program.uniform("materialColor")),
+      emission(program.uniform("emission")) {}
+
 SceneRenderer::SceneRenderer(TextureCache& textures, FontLibrary& fonts)
     : textures_(textures),
       fonts_(fonts),
-      lit_("lit", kLitVertex, kLitFragment),
       sky_("sky", kSkyVertex, kSkyFragment),
       emptyArray_(makeVertexArray()),
       glowTexture_(makeTexture()) {
     constexpr int kGlowSize = 64;
     TextureCache::upload(glowTexture_.get(), kGlowSize, kGlowSize, glowPixels(kGlowSize).data());
-    lights_ = {lit_.uniform("lightCount"),     lit_.uniform("lightPosition"),
-               lit_.uniform("lightDirection"), lit_.uniform("lightColor"),
-               lit_.uniform("lightRange"),     lit_.uniform("lightSpotCosine")};
 }
 
 void SceneRenderer::draw(const RenderFrame& frame, glm::ivec2 size, double time) {
     meshDraws_ = 0;
+    shadingLamps_ = 0;
     if (!frame.camera || size.x < 1 || size.y < 1) {
         return;
     }
+    ++drawnFrames_;
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     const glm::mat4 projection = frame.camera->projectionMatrix(aspect);
     const glm::mat4 viewProjection = projection * frame.view;
     const glm::vec3 eye = glm::vec3(glm::inverse(frame.view)[3]);
+    gatherLighting(frame, eye, viewProjection);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    lit_.use();
-    setSceneUniforms(frame, eye, viewProjection);
-    ShaderProgram::set(lit_.uniform("viewProjection"), viewProjection);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // Meshes face the way cross(b - a, c - a) points; the view flips handedness, so the front
     // faces arrive clockwise.
     glFrontFace(GL_CW);
-    drawMeshes(frame, viewProjection, false);
+    drawMeshes(frame, false);
     // After the solid meshes, on the far plane: the sky only shades the pixels they left.
     drawSky(frame, viewProjection);
-    lit_.use();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawMeshes(frame, viewProjection, true);
+    drawMeshes(frame, true);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     drawTexts(frame, viewProjection);
@@ -244,6 +304,9 @@ void SceneRenderer::draw(const RenderFrame& frame, glm::ivec2 size, double time)
     drawWeather(frame, viewProjection, frame.view, eye, time);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (frame.quality.lensFlare) {
+        drawFlares(frame, viewProjection, eye, aspect);
+    }
 }
 
 void SceneRenderer::drawSky(const RenderFrame& frame, const glm::mat4& viewProjection) {
@@ -264,38 +327,28 @@ void SceneRenderer::drawSky(const RenderFrame& frame, const glm::mat4& viewProje
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::setSceneUniforms(const RenderFrame& frame, const glm::vec3& eye,
-                                     const glm::mat4& viewProjection) {
-    const Environment& env = frame.environment;
-    ShaderProgram::set(lit_.uniform("eye"), eye);
-    ShaderProgram::set(lit_.uniform("ambient"), rgb(env.ambientColor));
-    glm::vec3 sunDirection(0.0f, -1.0f, 0.0f);
-    glm::vec3 sunColor(0.0f);
+void SceneRenderer::gatherLighting(const RenderFrame& frame, const glm::vec3& eye,
+                                   const glm::mat4& viewProjection) {
+    Lighting& l = lighting_;
+    l.eye = eye;
+    l.viewProjection = viewProjection;
+    l.sunDirection = glm::vec3(0.0f, -1.0f, 0.0f);
+    l.sunColor = glm::vec3(0.0f);
     for (const RenderFrame::LightItem& item : frame.lights) {
         if (item.light->type() == Light::Type::Directional) {
-            sunDirection = glm::normalize(item.direction);
-            sunColor = rgb(item.light->color()) * item.light->intensity();
+            l.sunDirection = glm::normalize(item.direction);
+            l.sunColor = rgb(item.light->color()) * item.light->intensity();
             break;
         }
     }
-    ShaderProgram::set(lit_.uniform("sunDirection"), sunDirection);
-    ShaderProgram::set(lit_.uniform("sunColor"), sunColor);
-    ShaderProgram::set(lit_.uniform("fogColor"), rgb(env.fogColor));
-    ShaderProgram::set(lit_.uniform("fogRange"), glm::vec2(env.fogStart, env.fogEnd));
-    ShaderProgram::set(lit_.uniform("snowCover"),
-                       env.look == Environment::Look::Snow ? 1.0f : 0.0f);
-    ShaderProgram::set(lit_.uniform("albedoMap"), 0);
-    setLights(frame, eye, viewProjection);
-}
-
-void SceneRenderer::setLights(const RenderFrame& frame, const glm::vec3& eye,
-                              const glm::mat4& viewProjection) {
-    // Lamps whose reach lies outside the view light nothing on screen; leaving them out spares
-    // every pixel their share of the shading.
+    // Lamps whose reach lies outside the view or past the fog's end light nothing that shows;
+    // leaving them out spares every pixel their share of the shading.
+    const float farthest = frame.environment.fogEnd;
     std::vector<const RenderFrame::LightItem*> lamps;
     for (const RenderFrame::LightItem& item : frame.lights) {
         const Light& light = *item.light;
         if (light.type() != Light::Type::Directional && light.intensity() > 0.0f &&
+            glm::distance(item.position, eye) - light.range() < farthest &&
             sphereInView(item.position, light.range(), viewProjection)) {
             lamps.push_back(&item);
         }
@@ -303,73 +356,138 @@ void SceneRenderer::setLights(const RenderFrame& frame, const glm::vec3& eye,
     std::sort(lamps.begin(), lamps.end(), [&eye](const auto* a, const auto* b) {
         return glm::distance(a->position, eye) < glm::distance(b->position, eye);
     });
-    const int count = std::min(static_cast<int>(lamps.size()), kMaxLights);
-    std::array<glm::vec3, kMaxLights> position{};
-    std::array<glm::vec3, kMaxLights> direction{};
-    std::array<glm::vec3, kMaxLights> color{};
-    std::array<float, kMaxLights> range{};
-    std::array<float, kMaxLights> spotCosine{};
+    // The preset caps what a pixel pays for lighting, however many lamps are in view.
+    const int count =
+        std::min({static_cast<int>(lamps.size()), frame.quality.shadingLamps(), kMaxLights});
+    shadingLamps_ = count;
+    // Programs come in even lamp counts, the spare one dark, so that few are ever compiled.
+    l.lamps = (count + 1) / 2 * 2;
+    l.position.fill(glm::vec3(0.0f));
+    l.direction.fill(glm::vec3(0.0f, 0.0f, 1.0f));
+    l.color.fill(glm::vec3(0.0f));
+    l.range.fill(1.0f);
+    l.spotCosine.fill(-2.0f);
     for (int i = 0; i < count; ++i) {
         const auto& item = *lamps[static_cast<std::size_t>(i)];
         const auto at = static_cast<std::size_t>(i);
-        position[at] = item.position;
-        direction[at] = glm::normalize(item.direction);
-        color[at] = rgb(item.light->color()) * item.light->intensity();
-        range[at] = item.light->range();
-        spotCosine[at] = item.light->type() == Light::Type::Spot
-                             ? std::cos(glm::radians(item.light->spotAngle() * 0.5f))
-                             : -2.0f;
+        l.position[at] = item.position;
+        l.direction[at] = glm::normalize(item.direction);
+        l.color[at] = rgb(item.light->color()) * item.light->intensity();
+        l.range[at] = item.light->range();
+        l.spotCosine[at] = item.light->type() == Light::Type::Spot
+                               ? std::cos(glm::radians(item.light->spotAngle() * 0.5f))
+                               : -2.0f;
     }
-    ShaderProgram::set(lights_.count, count);
-    glUniform3fv(lights_.position, kMaxLights, &position[0].x);
-    glUniform3fv(lights_.direction, kMaxLights, &direction[0].x);
-    glUniform3fv(lights_.color, kMaxLights, &color[0].x);
-    glUniform1fv(lights_.range, kMaxLights, range.data());
-    glUniform1fv(lights_.spotCosine, kMaxLights, spotCosine.data());
 }
 
-void SceneRenderer::drawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection,
-                               bool seeThrough) {
-    if (!lit_.valid()) {
-        return;
+SceneRenderer::LitVariant SceneRenderer::variantFor(const RenderFrame& frame,
+                                                    const Material& material) const {
+    LitVariant variant;
+    variant.unlit = material.unlit();
+    variant.textured = material.texture() && !material.texture()->empty();
+    variant.snow = !variant.unlit && frame.environment.look == Environment::Look::Snow;
+    variant.lamps = variant.unlit ? 0 : lighting_.lamps;
+    return variant;
+}
+
+const SceneRenderer::LitShader* SceneRenderer::useLit(const RenderFrame& frame,
+                                                      const LitVariant& variant) {
+    auto [it, added] = shaders_.try_emplace(variant.key());
+    if (added) {
+        it->second = std::make_unique<LitShader>(variant);
     }
-    // Solid meshes nearest first, so hidden pixels fail the depth test before they are shaded
-    // (that is most of a software renderer's cost); see-through ones farthest first, so they
-    // blend over what lies behind them.
-    std::vector<std::pair<float, const RenderFrame::MeshDraw*>> visible;
+    LitShader& shader = *it->second;
+    if (!shader.program.valid()) {
+        return nullptr;
+    }
+    shader.program.use();
+    if (shader.preparedFrame != drawnFrames_) {
+        setFrameUniforms(frame, shader);
+        shader.preparedFrame = drawnFrames_;
+    }
+    return &shader;
+}
+
+void SceneRenderer::setFrameUniforms(const RenderFrame& frame, const LitShader& shader) const {
+    const Environment& env = frame.environment;
+    const ShaderProgram& lit = shader.program;
+    const Lighting& l = lighting_;
+    ShaderProgram::set(lit.uniform("viewProjection"), l.viewProjection);
+    ShaderProgram::set(lit.uniform("eye"), l.eye);
+    ShaderProgram::set(lit.uniform("ambient"), rgb(env.ambientColor));
+    ShaderProgram::set(lit.uniform("sunDirection"), l.sunDirection);
+    ShaderProgram::set(lit.uniform("sunColor"), l.sunColor);
+    ShaderProgram::set(lit.uniform("fogColor"), rgb(env.fogColor));
+    ShaderProgram::set(lit.uniform("fogRange"), glm::vec2(env.fogStart, env.fogEnd));
+    ShaderProgram::set(lit.uniform("albedoMap"), 0);
+    if (shader.lamps > 0) {
+        glUniform3fv(lit.uniform("lightPosition"), shader.lamps, &l.position[0].x);
+        glUniform3fv(lit.uniform("lightDirection"), shader.lamps, &l.direction[0].x);
+        glUniform3fv(lit.uniform("lightColor"), shader.lamps, &l.color[0].x);
+        glUniform1fv(lit.uniform("lightRange"), shader.lamps, l.range.data());
+        glUniform1fv(lit.uniform("lightSpotCosine"), shader.lamps, l.spotCosine.data());
+    }
+}
+
+void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
+    // Fog hides everything past its end, so nothing there is drawn.
+    const float farthest = frame.environment.fogEnd;
+    const glm::mat4& viewProjection = lighting_.viewProjection;
+    // Solid meshes by program, and within one nearest first, so hidden pixels fail the depth
+    // test before they are shaded (that is most of a software renderer's cost); see-through
+    // ones farthest first, so they blend over what lies behind them.
+    struct Visible {
+        int program;
+        float depth;
+        const RenderFrame::MeshDraw* draw;
+    };
+    std::vector<Visible> visible;
     for (const RenderFrame::MeshDraw& draw : frame.meshes) {
         const float alpha = draw.material->color().a;
-        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f || !inView(draw, viewProjection)) {
+        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f ||
+            !inView(draw, viewProjection, lighting_.eye, farthest)) {
             continue;
         }
         const glm::vec4 clip = viewProjection * draw.localToWorld[3];
-        visible.emplace_back(seeThrough ? -clip.w : clip.w, &draw);
+        const int program = seeThrough ? 0 : variantFor(frame, *draw.material).key();
+        visible.push_back({program, seeThrough ? -clip.w : clip.w, &draw});
     }
-    std::sort(visible.begin(), visible.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+        return a.program != b.program ? a.program < b.program : a.depth < b.depth;
+    });
 
-    const MeshUniforms u{lit_.uniform("model"), lit_.uniform("normalMatrix"),
-                         lit_.uniform("materialColor"), lit_.uniform("emission"),
-                         lit_.uniform("unlit")};
     glActiveTexture(GL_TEXTURE0);
+    const LitShader* shader = nullptr;
+    int shaderKey = -1;
     const Material* boundMaterial = nullptr;
-    for (const auto& [depth, draw] : visible) {
+    for (const Visible& item : visible) {
+        const RenderFrame::MeshDraw* draw = item.draw;
         const MeshCache::GpuMesh* gpu = meshes_.meshFor(draw->renderer->mesh());
         if (!gpu) {
             continue;
         }
         const Material& material = *draw->material;
+        const LitVariant variant = variantFor(frame, material);
+        if (variant.key() != shaderKey) {
+            shader = useLit(frame, variant);
+            shaderKey = variant.key();
+            boundMaterial = nullptr;
+        }
+        if (!shader) {
+            continue;
+        }
         if (&material != boundMaterial) {
             const Color& c = material.color();
-            ShaderProgram::set(u.color, glm::vec4(c.r, c.g, c.b, c.a));
-            ShaderProgram::set(u.emission,
+            ShaderProgram::set(shader->color, glm::vec4(c.r, c.g, c.b, c.a));
+            ShaderProgram::set(shader->emission,
                                rgb(material.emissionColor()) * material.emissionStrength());
-            ShaderProgram::set(u.unlit, material.unlit() ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, textures_.textureFor(material.texture()));
+            if (variant.textured) {
+                glBindTexture(GL_TEXTURE_2D, textures_.textureFor(material.texture()));
+            }
             boundMaterial = &material;
         }
-        ShaderProgram::set(u.model, draw->localToWorld);
-        ShaderProgram::set(u.normalMatrix, glm::inverseTranspose(draw->localToWorld));
+        ShaderProgram::set(shader->model, draw->localToWorld);
+        ShaderProgram::set(shader->normalMatrix, glm::inverseTranspose(draw->localToWorld));
         glBindVertexArray(gpu->vertexArray.get());
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(draw->submesh.indexCount), GL_UNSIGNED_INT,
@@ -436,7 +554,7 @@ void SceneRenderer::drawWeather(const RenderFrame& frame, const glm::mat4& viewP
         return;
     }
     const bool rain = look == Environment::Look::Rain;
-    constexpr int kDrops = 1500;
+    const auto drops = static_cast<std::uint32_t>(frame.quality.weatherParticles);
     constexpr float kSpan = 40.0f;  // the box of falling weather around the camera, metres
     constexpr float kHeight = 24.0f;
     const float fallSpeed = rain ? 16.0f : 1.6f;
@@ -447,7 +565,7 @@ void SceneRenderer::drawWeather(const RenderFrame& frame, const glm::mat4& viewP
     const float length = rain ? 0.7f : 0.07f;
     const auto t = static_cast<float>(std::fmod(time, 3600.0));
     world_.begin(viewProjection, false);
-    for (std::uint32_t i = 0; i < kDrops; ++i) {
+    for (std::uint32_t i = 0; i < drops; ++i) {
         const float sway = rain ? 0.0f : 0.4f * std::sin(t * 1.3f + static_cast<float>(i));
         // Each drop falls through a box that stays centred on the camera, wrapping round it.
         const glm::vec3 local(
@@ -462,6 +580,57 @@ void SceneRenderer::drawWeather(const RenderFrame& frame, const glm::mat4& viewP
         const GLuint texture = rain ? textures_.white() : glowTexture_.get();
         world_.quad(texture, {p - r, {0, 0}, color}, {p + r, {1, 0}, color},
                     {p + r + u, {1, 1}, color}, {p - r + u, {0, 1}, color});
+    }
+    world_.end();
+}
+
+void SceneRenderer::drawFlares(const RenderFrame& frame, const glm::mat4& viewProjection,
+                               const glm::vec3& eye, float aspect) {
+    // A flare is a camera's glare, lost in daylight: it fades as the ambient light grows.
+    const Color& ambient = frame.environment.ambientColor;
+    const float glare = std::clamp(
+        1.0f - 2.0f * (0.3f * ambient.r + 0.59f * ambient.g + 0.11f * ambient.b), 0.0f, 1.0f);
+    // The ghosts lie on the line from the light through the middle of the view, as a lens
+    // reflects them: where along it (1 is the light), how large and how bright.
+    struct Ghost {
+        float along;
+        float size;
+        float alpha;
+    };
+    constexpr std::array<Ghost, 5> kGhosts{{{1.0f, 0.16f, 0.55f},
+                                            {0.45f, 0.05f, 0.3f},
+                                            {-0.2f, 0.09f, 0.22f},
+                                            {-0.55f, 0.035f, 0.35f},
+                                            {-1.0f, 0.14f, 0.15f}}};
+    // Drawn straight in clip space over the finished scene.
+    world_.begin(glm::mat4(1.0f), true);
+    for (const RenderFrame::LightItem& item : frame.lights) {
+        const float strength = flareStrength(item, eye) * glare;
+        const std::optional<glm::vec2> source =
+            strength > 0.01f ? flareSource(item, eye, viewProjection) : std::nullopt;
+        if (!source) {
+            continue;
+        }
+        const Color& c = item.light->color();
+        for (const Ghost& ghost : kGhosts) {
+            const glm::vec2 at = *source * ghost.along;
+            const glm::vec2 half(ghost.size, ghost.size * aspect);
+            const glm::vec4 color(c.r, c.g, c.b, ghost.alpha * strength);
+            auto corner = [&](float x, float y, glm::vec2 uv) {
+                return WorldBatch::Vertex{glm::vec3(at + half * glm::vec2(x, y), 0.0f), uv, color};
+            };
+            world_.quad(glowTexture_.get(), corner(-1, -1, {0, 0}), corner(1, -1, {1, 0}),
+                        corner(1, 1, {1, 1}), corner(-1, 1, {0, 1}));
+        }
+        // The long streak across the lamp.
+        const glm::vec4 streak(c.r, c.g, c.b, 0.5f * strength);
+        const glm::vec2 reach(0.5f * strength + 0.1f, 0.012f * aspect);
+        auto corner = [&](float x, float y, glm::vec2 uv) {
+            return WorldBatch::Vertex{glm::vec3(*source + reach * glm::vec2(x, y), 0.0f), uv,
+                                      streak};
+        };
+        world_.quad(glowTexture_.get(), corner(-1, -1, {0, 0}), corner(1, -1, {1, 0}),
+                    corner(1, 1, {1, 1}), corner(-1, 1, {0, 1}));
     }
     world_.end();
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/RenderFrame.hpp"
+#include "engine/render/RenderQuality.hpp"
 #include "engine/render/gl/FontLibrary.hpp"
 #include "engine/render/gl/MeshCache.hpp"
 #include "engine/render/gl/ShaderProgram.hpp"
@@ -14,8 +19,9 @@
 namespace engine::gl {
 
 /// Draws one gathered frame of the render model: the sky, lit meshes with their materials,
-/// distance fog, lamp glows, 3D text, and falling rain or snow for those looks. Meshes outside
-/// the view are skipped; see-through materials draw after the solid ones.
+/// distance fog, lamp glows, 3D text, falling rain or snow for those looks and lens flares, as
+/// the frame's quality allows. Meshes outside the view or past the fog are skipped; see-through
+/// materials draw after the solid ones.
 class SceneRenderer {
 public:
     /// Draws with the given caches; the GL context must be current.
@@ -28,41 +34,80 @@ public:
 
     /// Mesh draws issued by the last `draw` (after culling).
     [[nodiscard]] int meshDraws() const { return meshDraws_; }
+    /// Lamps that shaded the last `draw`'s pixels.
+    [[nodiscard]] int shadingLamps() const { return shadingLamps_; }
 
-    /// How many point and spot lights shade a surface: the nearest to the camera.
-    static constexpr int kMaxLights = 8;
+    /// How many point and spot lights shade a surface at most: the nearest to the camera.
+    static constexpr int kMaxLights = RenderQuality::kMaxLamps;
 
 private:
-    struct LightUniforms {
-        GLint count = -1;
-        GLint position = -1;
-        GLint direction = -1;
-        GLint color = -1;
-        GLint range = -1;
-        GLint spotCosine = -1;
+    /// What a lit program is compiled for.
+    struct LitVariant {
+        bool snow = false;
+        bool textured = false;
+        bool unlit = false;
+        /// Lamps it shades with, even.
+        int lamps = 0;
+        [[nodiscard]] int key() const;
     };
 
+    /// A lit program and where its per-draw uniforms are.
+    struct LitShader {
+        explicit LitShader(const LitVariant& variant);
+        ShaderProgram program;
+        int lamps = 0;
+        GLint model = -1;
+        GLint normalMatrix = -1;
+        GLint color = -1;
+        GLint emission = -1;
+        /// The frame whose uniforms it holds.
+        std::uint64_t preparedFrame = 0;
+    };
+
+    /// The light of the frame being drawn, worked out once for every program.
+    struct Lighting {
+        glm::vec3 eye{0.0f};
+        glm::mat4 viewProjection{1.0f};
+        glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};
+        glm::vec3 sunColor{0.0f};
+        /// Lamps the programs shade with: those in use, then dark ones up to an even count.
+        int lamps = 0;
+        std::array<glm::vec3, kMaxLights> position{};
+        std::array<glm::vec3, kMaxLights> direction{};
+        std::array<glm::vec3, kMaxLights> color{};
+        std::array<float, kMaxLights> range{};
+        std::array<float, kMaxLights> spotCosine{};
+    };
+
+    void gatherLighting(const RenderFrame& frame, const glm::vec3& eye,
+                        const glm::mat4& viewProjection);
+    [[nodiscard]] LitVariant variantFor(const RenderFrame& frame, const Material& material) const;
+    /// Makes the program for `variant` current, compiled on first use and given this frame's
+    /// uniforms on its first use in the frame; nullptr when it does not compile.
+    const LitShader* useLit(const RenderFrame& frame, const LitVariant& variant);
+    void setFrameUniforms(const RenderFrame& frame, const LitShader& shader) const;
     void drawSky(const RenderFrame& frame, const glm::mat4& viewProjection);
-    void setSceneUniforms(const RenderFrame& frame, const glm::vec3& eye,
-                          const glm::mat4& viewProjection);
-    void setLights(const RenderFrame& frame, const glm::vec3& eye, const glm::mat4& viewProjection);
-    void drawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection, bool seeThrough);
+    void drawMeshes(const RenderFrame& frame, bool seeThrough);
     void drawGlows(const RenderFrame& frame, const glm::mat4& viewProjection,
                    const glm::mat4& view);
     void drawTexts(const RenderFrame& frame, const glm::mat4& viewProjection);
     void drawWeather(const RenderFrame& frame, const glm::mat4& viewProjection,
                      const glm::mat4& view, const glm::vec3& eye, double time);
+    void drawFlares(const RenderFrame& frame, const glm::mat4& viewProjection, const glm::vec3& eye,
+                    float aspect);
 
     TextureCache& textures_;
     FontLibrary& fonts_;
     MeshCache meshes_;
     WorldBatch world_;
-    ShaderProgram lit_;
+    std::unordered_map<int, std::unique_ptr<LitShader>> shaders_;
+    Lighting lighting_;
+    std::uint64_t drawnFrames_ = 0;
     ShaderProgram sky_;
     GlVertexArray emptyArray_;
     GlTexture glowTexture_;
-    LightUniforms lights_;
     int meshDraws_ = 0;
+    int shadingLamps_ = 0;
 };
 
 }  // namespace engine::gl

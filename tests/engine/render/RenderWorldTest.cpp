@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +204,38 @@ TEST(RenderWorldAdoptionTest, AModuleAddedLateTakesInWhatIsAlreadyEnabled) {
     ASSERT_EQ(world.frame().meshes.size(), 1u);
     EXPECT_EQ(world.frame().meshes[0].renderer, &off);
     EXPECT_TRUE(world.frame().lights.empty());
+}
+
+TEST_F(RenderWorldTest, TheQualityComesWithTheFrameAndValuesOutOfRangeAreBroughtIntoIt) {
+    using engine::RenderQuality;
+    EXPECT_EQ(world.gather().quality, RenderQuality::preset(RenderQuality::Level::High))
+        << "high until set";
+    struct Case {
+        const char* name;
+        float scale;
+        int lamps;
+        int particles;
+        float expectScale;
+        int expectLamps;
+        int expectParticles;
+    };
+    const Case cases[] = {
+        {"in range", 0.6f, 3, 100, 0.6f, 3, 100},
+        {"too small", 0.01f, -2, -5, 0.25f, 0, 0},
+        {"too large", 3.0f, 40, 9000, 1.0f, 8, 9000},
+        {"not a number", std::nanf(""), 8, 0, 1.0f, 8, 0},
+    };
+    for (const Case& c : cases) {
+        RenderQuality quality;
+        quality.sceneScale = c.scale;
+        quality.lampBudget = c.lamps;
+        quality.weatherParticles = c.particles;
+        world.setQuality(quality);
+        const RenderQuality& drawn = world.gather().quality;
+        EXPECT_FLOAT_EQ(drawn.sceneScale, c.expectScale) << c.name;
+        EXPECT_EQ(drawn.lampBudget, c.expectLamps) << c.name;
+        EXPECT_EQ(drawn.weatherParticles, c.expectParticles) << c.name;
+    }
 }
 
 }  // namespace

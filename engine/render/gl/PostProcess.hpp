@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/gl/GlObject.hpp"
+#include "engine/render/gl/ShaderProgram.hpp"
+
+namespace engine::gl {
+
+/// Draws the 3D scene off screen, at a fraction of the window's resolution when the quality
+/// asks for it, and brings it up to the window with a bloom of its bright parts when asked. A
+/// software renderer's cost follows the pixels it shades, so a smaller scene is much cheaper.
+class PostProcess {
+public:
+    /// Compiles the passes' shaders; the GL context must be current.
+    PostProcess();
+
+    /// Binds an off-screen target of `size` pixels for the scene, made or resized as needed,
+    /// and sets the viewport to it.
+    void begin(glm::ivec2 size);
+    /// Draws the scene drawn since `begin` over the whole default framebuffer of `window`
+    /// pixels, with the glow of its bright parts added when `bloom`; leaves that framebuffer
+    /// bound and its viewport set.
+    void present(glm::ivec2 window, bool bloom);
+
+private:
+    /// A framebuffer with a colour texture and, for the scene, a depth buffer.
+    struct Target {
+        GlFramebuffer framebuffer;
+        GlTexture color;
+        GlRenderbuffer depth;
+        glm::ivec2 size{0};
+    };
+
+    static void resize(Target& target, glm::ivec2 size, bool withDepth);
+    void drawPass(const ShaderProgram& shader, GLuint source, const Target* into,
+                  glm::vec2 texel) const;
+    void bloomPasses();
+
+    ShaderProgram bright_;
+    ShaderProgram blur_;
+    ShaderProgram present_;
+    GlVertexArray emptyArray_;
+    Target scene_;
+    // The glow at a quarter of the scene's size, blurred back and forth between the two.
+    std::array<Target, 2> glow_;
+};
+
+}  // namespace engine::gl

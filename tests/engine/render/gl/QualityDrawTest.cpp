@@ -1,0 +1,200 @@
+#include <glm/glm.hpp>
+
+#include "GlFixture.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/MeshShapes.hpp"
+#include "engine/render/RenderQuality.hpp"
+#include "engine/render/RenderSettings.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace {
+
+using engine::RenderQuality;
+using testing_support::GlFixture;
+
+int brightness(glm::ivec3 c) {
+    return c.r + c.g + c.b;
+}
+
+/// A dark night road seen from a car, to which each test adds the lamps or bright things whose
+/// drawing a quality setting changes.
+class QualityDrawTest : public GlFixture {
+protected:
+    void buildNight(const RenderQuality& quality) {
+        open({640, 360});
+        engine->findModule<engine::RenderWorld>()->setQuality(quality);
+        engine::Environment env;
+        env.ambientColor = {0.03f, 0.03f, 0.05f, 1.0f};
+        env.skyTopColor = env.skyHorizonColor = {0.01f, 0.01f, 0.03f, 1.0f};
+        env.fogColor = {0.02f, 0.02f, 0.04f, 1.0f};
+        env.look = engine::Environment::Look::Night;
+        engine->createEntity("Settings").addComponent<engine::RenderSettings>().setEnvironment(env);
+        auto& camera = engine->createEntity("Camera");
+        camera.setTag("MainCamera");
+        camera.transform().setPosition({0.0f, 3.0f, -8.0f});
+        camera.transform().lookAt({0.0f, 0.5f, 4.0f});
+        camera.addComponent<engine::Camera>();
+        addMesh(engine::MeshShapes::plane(60.0f, 200.0f), {0.25f, 0.25f, 0.27f, 1.0f}, {});
+    }
+
+    engine::MeshRenderer& addMesh(std::shared_ptr<const engine::Mesh> mesh, engine::Color color,
+                                  glm::vec3 position) {
+        auto& entity = engine->createEntity("Mesh");
+        entity.transform().setPosition(position);
+        auto material = std::make_shared<engine::Material>();
+        material->setColor(color);
+        return entity.addComponent<engine::MeshRenderer>(std::move(mesh), material);
+    }
+
+    engine::Light& addSpot(glm::vec3 position, glm::vec3 euler) {
+        auto& entity = engine->createEntity("Lamp");
+        entity.transform().setPosition(position);
+        entity.transform().setEulerAngles(euler);
+        auto& light = entity.addComponent<engine::Light>();
+        light.setType(engine::Light::Type::Spot);
+        light.setIntensity(3.0f);
+        light.setRange(30.0f);
+        light.setSpotAngle(50.0f);
+        return light;
+    }
+
+    glm::ivec3 at(const engine::Texture& image, glm::vec3 world) {
+        const auto point =
+            engine::Camera::main(*engine)->worldToScreenPoint(world, glm::vec2(drawn));
+        EXPECT_TRUE(point.has_value());
+        return point ? pixel(image, static_cast<int>(point->x), static_cast<int>(point->y))
+                     : glm::ivec3(0);
+    }
+
+    static RenderQuality highWithout() {
+        RenderQuality q = RenderQuality::preset(RenderQuality::Level::High);
+        q.bloom = q.lensFlare = false;
+        return q;
+    }
+};
+
+TEST_F(QualityDrawTest, TheLowPresetStillLightsTheRoadAtNightUnderTheHeadlights) {
+    int road[2] = {0, 0};
+    for (const auto level : {RenderQuality::Level::Low, RenderQuality::Level::High}) {
+        const bool low = level == RenderQuality::Level::Low;
+        buildNight(RenderQuality::preset(level));
+        for (const float x : {-0.7f, 0.7f}) {
+            addSpot({x, 0.6f, 2.05f}, {8.0f, 0.0f, 0.0f});
+        }
+        const engine::Texture image = frame();
+        const char* name = low ? "low" : "high";
+        EXPECT_EQ(renderer->stats().scenePixels, low ? glm::ivec2(320, 180) : glm::ivec2(640, 360))
+            << name;
+        EXPECT_EQ(renderer->stats().shadingLamps, 2) << name;
+        road[low ? 0 : 1] = brightness(at(image, {0.0f, 0.0f, 9.0f}));
+        EXPECT_LT(brightness(at(image, {-25.0f, 0.0f, 30.0f})), 3 * 25) << name << ": roadside";
+        TearDown();
+    }
+    EXPECT_GT(road[0], 3 * 70) << "the road ahead in the headlights, low";
+    EXPECT_GT(road[0], road[1] * 9 / 10) << "as bright as the high preset draws it";
+}
+
+TEST_F(QualityDrawTest, HighQualityLightsLetEveryLampInTheBudgetShadeAndBasicOnesTheTwoNearest) {
+    // Four lamps straight down on four patches of road, two near the camera and two farther.
+    const glm::vec3 patches[] = {
+        {-3.0f, 0.0f, 2.0f}, {3.0f, 0.0f, 2.0f}, {-3.0f, 0.0f, 14.0f}, {3.0f, 0.0f, 14.0f}};
+    for (const bool hq : {true, false}) {
+        RenderQuality quality = highWithout();
+        quality.hqLights = hq;
+        buildNight(quality);
+        for (const glm::vec3& p : patches) {
+            addSpot(p + glm::vec3(0.0f, 4.0f, 0.0f), {90.0f, 0.0f, 0.0f});
+        }
+        const engine::Texture image = frame();
+        const char* name = hq ? "high-quality lights" : "basic lights";
+        EXPECT_EQ(renderer->stats().shadingLamps, hq ? 4 : 2) << name;
+        EXPECT_GT(brightness(at(image, patches[0])), 3 * 90) << name << ": a near patch";
+        EXPECT_GT(brightness(at(image, patches[1])), 3 * 90) << name << ": a near patch";
+        for (const glm::vec3& far : {patches[2], patches[3]}) {
+            const int lit = brightness(at(image, far));
+            if (hq) {
+                EXPECT_GT(lit, 3 * 90) << name << ": a far patch lit by its lamp";
+            } else {
+                EXPECT_LT(lit, 3 * 30) << name << ": a far patch left to its glow";
+            }
+        }
+        TearDown();
+    }
+}
+
+TEST_F(QualityDrawTest, BloomSpreadsAGlowRoundABrightThingThatIsNotThereWithoutIt) {
+    int beside[2] = {0, 0};
+    int inside[2] = {0, 0};
+    for (const bool bloom : {false, true}) {
+        RenderQuality quality = highWithout();
+        quality.bloom = bloom;
+        buildNight(quality);
+        auto& sign = addMesh(engine::MeshShapes::box({2.0f, 2.0f, 0.2f}), {1.0f, 1.0f, 1.0f, 1.0f},
+                             {0.0f, 2.0f, 10.0f});
+        sign.material().setUnlit(true);
+        const engine::Texture image = frame();
+        inside[bloom ? 1 : 0] = brightness(at(image, {0.0f, 2.0f, 9.9f}));
+        beside[bloom ? 1 : 0] = brightness(at(image, {1.35f, 2.0f, 9.9f}));
+        TearDown();
+    }
+    EXPECT_GT(inside[0], 3 * 240) << "the sign itself is white either way";
+    EXPECT_LT(beside[0], 3 * 20) << "without bloom the night beside the sign stays dark";
+    EXPECT_GT(beside[1], beside[0] + 3 * 15) << "with bloom the sign's glow spills over";
+}
+
+TEST_F(QualityDrawTest, ALampShiningAtTheCameraFlaresAcrossTheViewWithLensFlaresOn) {
+    int ghost[2] = {0, 0};
+    for (const bool flare : {false, true}) {
+        RenderQuality quality = highWithout();
+        quality.lensFlare = flare;
+        buildNight(quality);
+        // An oncoming car's headlight up and to the right, shining back at the camera.
+        addSpot({4.0f, 2.5f, 12.0f}, {0.0f, 180.0f, 0.0f}).setSpotAngle(80.0f);
+        const engine::Texture image = frame();
+        // The flare's ghosts lie on the line from the lamp through the middle of the view, so
+        // one shows low on the left, far from the lamp, where the night is otherwise dark.
+        const auto lamp = engine::Camera::main(*engine)->worldToScreenPoint({4.0f, 2.5f, 12.0f},
+                                                                            glm::vec2(drawn));
+        ASSERT_TRUE(lamp.has_value());
+        const glm::vec2 middle = glm::vec2(drawn) * 0.5f;
+        const glm::vec2 mirrored = middle - (glm::vec2(*lamp) - middle) * 0.55f;
+        int sum = 0;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                sum += brightness(pixel(image, static_cast<int>(mirrored.x) + dx,
+                                        static_cast<int>(mirrored.y) + dy));
+            }
+        }
+        ghost[flare ? 1 : 0] = sum / 25;
+        TearDown();
+    }
+    EXPECT_GT(ghost[1], ghost[0] + 3 * 10) << "a flare ghost where the night was dark";
+}
+
+TEST_F(QualityDrawTest, TheUiStaysSharpAtFullResolutionWhileTheSceneIsDrawnSmaller) {
+    buildNight(RenderQuality::preset(RenderQuality::Level::Low));
+    auto& canvas = engine->createEntity("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    auto& box = engine->createEntity("Box", &canvas);
+    auto& rect = box.addComponent<engine::RectTransform>();
+    rect.setAnchorMin({0.0f, 0.0f});
+    rect.setAnchorMax({0.0f, 0.0f});
+    rect.setPivot({0.0f, 0.0f});
+    // The 1280 x 720 reference on a 640 x 360 window: the box covers pixels 101 to 150.
+    rect.setAnchoredPosition({202.0f, 202.0f});
+    rect.setSizeDelta({100.0f, 100.0f});
+    box.addComponent<engine::Image>().setColor({1.0f, 1.0f, 1.0f, 1.0f});
+    const engine::Texture image = frame();
+    ASSERT_EQ(renderer->stats().scenePixels, glm::ivec2(320, 180));
+    // A step of one pixel from the dark scene to the white box: nothing scaled the UI up.
+    EXPECT_GT(brightness(pixel(image, 101, 120)), 3 * 245) << "the box's first column";
+    EXPECT_LT(brightness(pixel(image, 100, 120)), 3 * 40) << "the scene just left of it";
+    EXPECT_GT(brightness(pixel(image, 150, 120)), 3 * 245) << "the box's last column";
+    EXPECT_LT(brightness(pixel(image, 151, 120)), 3 * 40) << "the scene just right of it";
+}
+
+}  // namespace
