@@ -187,7 +187,17 @@ int GameSession::run() {
         // The game's frame order puts drawing and sound after every module the game added; the
         // graphics options go just before the drawing they set up.
         auto& fe = *frontend_;
-        engine_.addModule(std::make_unique<racing::GraphicsOptions>());
+        engine_.addModule(std::make_unique<racing::GraphicsOptions>(
+            [settings = settings_](engine::RenderQuality::Level level) {
+                // Through the options, so their panel shows what the first start picked.
+                const auto preset = engine::RenderQuality::preset(level);
+                settings->change([&](game::Settings& s) {
+                    s.graphicsQuality = static_cast<int>(level);
+                    s.bloom = preset.bloom;
+                    s.hqLights = preset.hqLights;
+                    s.lensFlare = preset.lensFlare;
+                });
+            }));
         fe.renderer = &engine_.addModule(std::make_unique<engine::GlRenderer>());
         std::string error;
         if (auto output = engine::SdlAudioOutput::open(*audio_, {}, error)) {

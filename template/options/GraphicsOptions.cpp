@@ -88,7 +88,7 @@ void GraphicsOptions::render(engine::Engine& engine) {
         return;
     }
     engine::Store& store = storeModule->store();
-    if (!store.hasKey(kGraphicsQuality)) {
+    if (!chosen_ && !store.hasKey(kGraphicsQuality)) {
         timeFrame(engine, store);
     }
     warnOfStrayPreset(store);
@@ -124,7 +124,12 @@ void GraphicsOptions::timeFrame(engine::Engine& engine, engine::Store& store) {
     }
     const double meanMillis = (busyMillis() - timingStart_) / kTimedFrames;
     const Level level = presetFor(meanMillis);
-    storePreset(store, level);
+    chosen_ = true;
+    if (keepChoice_) {
+        keepChoice_(level);
+    } else {
+        storePreset(store, level);
+    }
     char mean[32];
     std::snprintf(mean, sizeof(mean), "%.1f", meanMillis);
     engine::Log::info(std::string("Graphics: ") + mean + " ms of CPU a frame at the high preset, " +

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/EngineModule.hpp"
 #include "engine/render/RenderQuality.hpp"
@@ -39,6 +41,11 @@ public:
     /// Stores `level` and its switches, as the first start and the options do.
     static void storePreset(engine::Store& store, engine::RenderQuality::Level level);
 
+    /// Keeps the preset a first start picks; by default through `storePreset`.
+    using ChoiceKeeper = std::function<void(engine::RenderQuality::Level)>;
+
+    explicit GraphicsOptions(ChoiceKeeper keepChoice = {}) : keepChoice_(std::move(keepChoice)) {}
+
     void render(engine::Engine& engine) override;
 
 private:
@@ -46,7 +53,9 @@ private:
     /// One log line for each stray stored preset in a row.
     void warnOfStrayPreset(const engine::Store& store);
 
+    ChoiceKeeper keepChoice_;
     int framesSeen_ = 0;
+    bool chosen_ = false;  // once a run
     double timingStart_ = 0.0;
     std::optional<int> warned_;
 };

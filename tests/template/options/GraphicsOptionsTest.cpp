@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,27 @@ TEST_F(GraphicsOptionsTest,
     store.setInt("GraphicsQuality", 0);
     drawnFrames(200);
     EXPECT_EQ(store.getInt("GraphicsQuality", -1), 0) << "a stored preset is never measured over";
+}
+
+TEST(GraphicsOptionsKeeperTest, AKeeperGetsTheFirstStartsChoiceInPlaceOfTheStore) {
+    engine::LogCapture log;
+    engine::Engine engine(3);
+    auto& world = engine.addModule(std::make_unique<engine::RenderWorld>(engine));
+    auto& store =
+        engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
+            .store();
+    std::vector<Level> kept;
+    engine.addModule(
+        std::make_unique<GraphicsOptions>([&kept](Level level) { kept.push_back(level); }));
+    auto& camera = engine.createEntity("Camera");
+    camera.setTag("MainCamera");
+    camera.addComponent<engine::Camera>();
+    for (int i = 0; i < 3 * (GraphicsOptions::kWarmUpFrames + GraphicsOptions::kTimedFrames); ++i) {
+        engine.frame(1.0 / 60.0);
+        world.gather();
+    }
+    EXPECT_EQ(kept.size(), 1u) << "chosen once a run";
+    EXPECT_FALSE(store.hasKey("GraphicsQuality")) << "the keeper decides how it is stored";
 }
 
 TEST_F(GraphicsOptionsTest, StoringAPresetWritesItsSwitches) {
