@@ -33,7 +33,9 @@ lucky wheel and race a random opponent online through a Rushline relay.")
 
 set(CPACK_DEBIAN_RELAY_PACKAGE_NAME rushline-relay)
 set(CPACK_DEBIAN_RELAY_PACKAGE_SECTION net)
-set(CPACK_DEBIAN_RELAY_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/dist/relay/conffiles)
+set(CPACK_DEBIAN_RELAY_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/dist/relay/conffiles
+  ${PROJECT_SOURCE_DIR}/dist/relay/postinst ${PROJECT_SOURCE_DIR}/dist/relay/prerm
+  ${PROJECT_SOURCE_DIR}/dist/relay/postrm)
 set(CPACK_COMPONENT_RELAY_DESCRIPTION "relay server for Rushline's online duels
 rushline-relay hosts the two-seat rooms of Rushline's one-against-one online
 duel. It runs as a hardened systemd service with its settings in

@@ -53,6 +53,10 @@ grep -qx 'ExecStart=/usr/bin/rushline-relay --config /etc/rushline/relay.conf' "
 [ -f "$work/relay/etc/rushline/relay.conf" ] || fail "the relay package has no settings file"
 grep -qx /etc/rushline/relay.conf "$work/relay-control/conffiles" ||
   fail "the relay's settings are not a conffile, an upgrade would overwrite them"
+for script in postinst prerm postrm; do
+  [ -x "$work/relay-control/$script" ] || fail "the relay package has no $script"
+  sh -n "$work/relay-control/$script" || fail "$script is not a valid shell script"
+done
 
 # systemd checks that the program a unit starts exists, so the unit verified is the one a plain
 # install writes for its own prefix.
