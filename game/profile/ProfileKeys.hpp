@@ -25,6 +25,9 @@ inline constexpr std::string_view kTimeAttackTime = "timeAttacktime";
 inline constexpr std::string_view kComboLimit = "ComboLimit";
 inline constexpr std::string_view kEscapeSpeedLimit = "escapeSpeedLimit";
 inline constexpr std::string_view kEkCoin = "EkCoin";
+/// The free ride's traffic density, 0 none to 3 heavy, and its race scene's build index.
+inline constexpr std::string_view kFreeRideTraffic = "FreeRideTraffic";
+inline constexpr std::string_view kFreeRideScene = "FreeRideScene";
 inline constexpr std::string_view kCarrerse = "Carrerse";
 inline constexpr std::string_view kFromMenu = "FromMenu";
 inline constexpr std::string_view kOtherall = "Otherall";

@@ -114,6 +114,10 @@ void KV_GamePlayHandler::placeFinish() {
         case 3:
             mode = Mode::Bomb;
             break;
+        case 4:
+            mode = Mode::FreeRide;
+            removeFinish();
+            break;
         default:
             break;
     }

@@ -19,6 +19,8 @@ const char* modeName(Mode mode) {
             return "time attack";
         case Mode::Bomb:
             return "escape";
+        case Mode::FreeRide:
+            return "free ride";
     }
     return "race";
 }

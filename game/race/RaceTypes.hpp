@@ -3,7 +3,7 @@
 namespace game {
 
 /// The race mode; the numbering is the stored "SelectedModeIndex".
-enum class Mode { OneWay = 0, TwoWay = 1, TimeAttack = 2, Bomb = 3 };
+enum class Mode { OneWay = 0, TwoWay = 1, TimeAttack = 2, Bomb = 3, FreeRide = 4 };
 
 /// The lighting of a race scene.
 enum class DayOrNight { Day = 0, Night = 1, Rainy = 2, Snowy = 3 };

@@ -18,6 +18,7 @@
 #include "game/scenes/CoinsPanel.hpp"
 #include "game/scenes/CreditsPanel.hpp"
 #include "game/scenes/DuelPanel.hpp"
+#include "game/scenes/FreeRideCard.hpp"
 #include "game/scenes/LuckyWheelPanel.hpp"
 #include "game/scenes/MenuKit.hpp"
 #include "game/scenes/ModShopPanel.hpp"
@@ -158,7 +159,7 @@ void buildCarSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMe
 engine::Entity& modeCard(engine::Engine& engine, engine::Entity& parent, const std::string& name,
                          const std::string& title, float x, engine::Ref<engine::Text>& bestScore) {
     engine::Image& card =
-        ui::panel(engine, name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {270, 280}, {x, 10}}, kCard);
+        ui::panel(engine, name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {236, 280}, {x, 10}}, kCard);
     ui::label(engine, "Title", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}},
               title, 30);
     bestScore = &ui::label(engine, "BestScore", card.entity(),
@@ -202,10 +203,11 @@ void buildSceneSelection(engine::Engine& engine, engine::Entity& canvas, KV_Main
     menu.sceneSelectionMenu = &modes;
     ui::label(engine, "Title", modes, {{0.5f, 1.0f}, {0.5f, 1.0f}, {600, 60}, {0, -90}},
               "SELECT MODE", 40);
-    plainModeCard(engine, modes, menu, "OneWay", "ONE WAY", 0, -435, menu.bestScoreOneWay);
-    plainModeCard(engine, modes, menu, "TwoWay", "TWO WAY", 1, -145, menu.bestScoreTwoWay);
-    timeAttackCard(engine, modes, menu, 145);
-    plainModeCard(engine, modes, menu, "Bomb", "ESCAPE", 3, 435, menu.bestScoreBomb);
+    plainModeCard(engine, modes, menu, "OneWay", "ONE WAY", 0, -500, menu.bestScoreOneWay);
+    plainModeCard(engine, modes, menu, "TwoWay", "TWO WAY", 1, -250, menu.bestScoreTwoWay);
+    timeAttackCard(engine, modes, menu, 0);
+    plainModeCard(engine, modes, menu, "Bomb", "ESCAPE", 3, 250, menu.bestScoreBomb);
+    buildFreeRideCard(engine, modes, menu, 500);
     ui::button(engine, "Back", modes, kBackButton, "BACK",
                ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
 }

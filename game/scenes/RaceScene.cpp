@@ -1,6 +1,9 @@
 #include "game/scenes/RaceScene.hpp"
 
+#include <string>
+
 #include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Environment.hpp"
@@ -11,6 +14,7 @@
 #include "engine/render/RenderSettings.hpp"
 #include "game/behaviours/rotSabitle.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
+#include "game/race/FreeRide.hpp"
 #include "game/race/GamePlayRaceStatus.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/RaceTemplateBridge.hpp"
@@ -88,6 +92,19 @@ racing::RoadSettings roadFor(const RaceSceneLayout& layout) {
     return road;
 }
 
+/// The scene's own traffic, or a free ride's at the density the player chose.
+int trafficCarCount(const engine::Engine& engine, const RaceSceneLayout& layout) {
+    if (!freeRideChosen(engine)) {
+        return layout.trafficCars;
+    }
+    const TrafficDensity density = storedTrafficDensity(engine);
+    const int cars = freeRideTrafficCars(layout.trafficCars, density);
+    engine::Log::info(std::string("Free ride in ") + layout.name + " with " +
+                      kTrafficDensityNames[static_cast<std::size_t>(density)] +
+                      " traffic: " + std::to_string(cars) + " cars");
+    return cars;
+}
+
 void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
     const racing::RoadSettings road = roadFor(layout);
     auto& world = engine.createEntity("World");
@@ -103,7 +120,7 @@ void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
 
     engine.createEntity("KV_RoadPooling", &world).addComponent<racing::KV_RoadPooling>(road);
     racing::TrafficSettings traffic;
-    traffic.carCount = layout.trafficCars;
+    traffic.carCount = trafficCarCount(engine, layout);
     traffic.slowLaneSpeed = layout.slowTraffic;
     traffic.fastLaneSpeed = layout.fastTraffic;
     engine.createEntity("KV_TrafficPooling", &world)

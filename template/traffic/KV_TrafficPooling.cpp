@@ -132,6 +132,7 @@ bool KV_TrafficPooling::facesOncoming(float laneX) {
     const bool bySide = laneX < (road ? road->settings().oncomingEdge() : 0.0f);
     switch (status->trafficMode()) {
         case TrafficMode::OneWay:
+        case TrafficMode::FreeRide:
             return false;
         case TrafficMode::TwoWay:
             return bySide;

@@ -1,0 +1,70 @@
+#include "game/scenes/FreeRideCard.hpp"
+
+#include <cctype>
+#include <string>
+
+#include "engine/core/Engine.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/boot/SceneIndices.hpp"
+#include "game/garage/FreeRideChoice.hpp"
+#include "game/garage/KV_MainMenuHandler.hpp"
+#include "game/scenes/MenuKit.hpp"
+#include "game/scenes/RaceSceneLayout.hpp"
+
+namespace game {
+namespace {
+
+using ui::Place;
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+/// A caption over a value between "<" and ">", `y` below the card's top.
+engine::Text& chooser(engine::Engine& engine, engine::Entity& card, FreeRideChoice& choice,
+                      const std::string& name, const std::string& caption, float y,
+                      void (FreeRideChoice::*step)(int)) {
+    auto& row = ui::element(engine, name, card, {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 56}, {0, y}});
+    ui::label(engine, "Caption", row, {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 20}, {0, -10}}, caption, 16);
+    for (const int direction : {-1, 1}) {
+        auto& arrow = ui::button(
+            engine, direction < 0 ? "Less" : "More", row,
+            {{direction < 0 ? 0.0f : 1.0f, 0.0f},
+             {direction < 0 ? 0.0f : 1.0f, 0.0f},
+             {36, 32},
+             {direction < 0 ? 24.0f : -24.0f, 16}},
+            direction < 0 ? "<" : ">",
+            ui::whileAlive(choice, [step, direction](FreeRideChoice& c) { (c.*step)(direction); }));
+        arrow.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
+    }
+    return ui::label(engine, "Value", row, {{0.5f, 0.0f}, {0.5f, 0.0f}, {150, 32}, {0, 16}}, "",
+                     14);
+}
+
+}  // namespace
+
+void buildFreeRideCard(engine::Engine& engine, engine::Entity& modes, KV_MainMenuHandler& menu,
+                       float x) {
+    engine::Image& card = ui::panel(engine, "FreeRide", modes,
+                                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {236, 280}, {x, 10}}, menu::kCard);
+    auto& choice = card.entity().addComponent<FreeRideChoice>();
+    choice.menu = &menu;
+    for (int scene = kFirstRaceScene; scene <= kLastRaceScene; ++scene) {
+        choice.sceneNames.push_back(upper(raceSceneLayout(scene).name));
+    }
+    ui::label(engine, "Title", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}},
+              "FREE RIDE", 30);
+    choice.trafficText = &chooser(engine, card.entity(), choice, "Traffic", "TRAFFIC", -95,
+                                  &FreeRideChoice::StepTraffic);
+    choice.sceneText =
+        &chooser(engine, card.entity(), choice, "Road", "ROAD", -155, &FreeRideChoice::StepScene);
+    ui::button(engine, "Play", card.entity(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {200, 56}, {0, -230}},
+               "PLAY", ui::whileAlive(choice, [](FreeRideChoice& c) { c.Play(); }));
+}
+
+}  // namespace game
