@@ -68,6 +68,26 @@ void RelayRoom::removeInstance(std::int32_t firstViewId) {
     }
 }
 
+BufferedTotals RelayRoom::bufferedTotals() const {
+    BufferedTotals totals;
+    for (const auto& event : buffered_) {
+        ++totals.events;
+        totals.bytes += event.packet.size();
+    }
+    return totals;
+}
+
+BufferedTotals RelayRoom::bufferedTotals(std::int32_t sender) const {
+    BufferedTotals totals;
+    for (const auto& event : buffered_) {
+        if (event.sender == sender) {
+            ++totals.events;
+            totals.bytes += event.packet.size();
+        }
+    }
+    return totals;
+}
+
 bool RelayRoom::addView(std::int32_t viewId, std::int32_t owner) {
     return views_.try_emplace(viewId, RoomView{owner, false, false, {}, {}}).second;
 }

@@ -35,6 +35,12 @@ struct RoomView {
     std::chrono::steady_clock::time_point positionTime;
 };
 
+/// How many buffered events, and how many bytes of them, a room or one sender holds.
+struct BufferedTotals {
+    std::size_t events = 0;
+    std::size_t bytes = 0;
+};
+
 /// What a room is created with.
 struct RoomOptions {
     std::string name;
@@ -44,6 +50,8 @@ struct RoomOptions {
     bool isVisible = true;
     bool isOpen = true;
     platform::netplay::PropertyTable properties;
+    /// The IP address of the peer that created it, for the per-address room cap.
+    std::string creatorHost;
 };
 
 /// One room's state: players in join order, the master client, buffered events and views.
@@ -84,6 +92,9 @@ public:
     void removeInstance(std::int32_t firstViewId);
     /// The kept events in arrival order.
     [[nodiscard]] const std::vector<BufferedEvent>& buffered() const { return buffered_; }
+    /// What the room keeps, or what one sender's events in it amount to.
+    [[nodiscard]] BufferedTotals bufferedTotals() const;
+    [[nodiscard]] BufferedTotals bufferedTotals(std::int32_t sender) const;
 
     /// Registers an instantiated view; false when the id is taken.
     [[nodiscard]] bool addView(std::int32_t viewId, std::int32_t owner);

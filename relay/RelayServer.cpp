@@ -33,6 +33,17 @@ constexpr int kBatchingLoad = 4;
 constexpr auto kHeartbeatInterval = std::chrono::seconds(1);
 // Claims skip rooms that closed or filled since they were listed; a few tries find a live one.
 constexpr int kClaimAttempts = 4;
+// Walking every peer slot costs a few microseconds; fifty times a second keeps a flood of
+// spoofed connects from filling the slots between two walks.
+constexpr auto kHalfOpenSweepInterval = std::chrono::milliseconds(20);
+
+std::string hostText(const ENetAddress& address) {
+    char ip[64] = {};
+    if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0) {
+        return "?";
+    }
+    return ip;
+}
 
 std::string addressText(const ENetAddress& address) {
     char ip[64] = {};
@@ -95,6 +106,13 @@ bool RelayServer::start() {
     }
     host_->maximumPacketSize = kEnetPacketCap;
     host_->maximumWaitingData = 2 * kEnetPacketCap;
+    // ENet refuses a connect from an address that already holds this many slots, before it
+    // takes a slot for it.
+    host_->duplicatePeers = settings_.maxPeersPerAddress;
+    halfOpenGuard_ = std::make_unique<HalfOpenGuard>(
+        std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(settings_.handshakeSeconds)),
+        settings_.halfOpenShare);
     address_ = settings_.publicHost + ":" + std::to_string(port());
     engine::Log::info("relay: listening on " + settings_.bindAddress + ":" +
                       std::to_string(port()));
@@ -129,7 +147,22 @@ void RelayServer::service(std::uint32_t timeoutMs) {
         result = enet_host_check_events(host_.get(), &event);
     }
     enet_host_flush(host_.get());
+    sweepHalfOpen();
     heartbeatWhenDue();
+}
+
+void RelayServer::sweepHalfOpen() {
+    const auto now = Clock::now();
+    if (now < nextHalfOpenSweep_) {
+        return;
+    }
+    nextHalfOpenSweep_ = now + kHalfOpenSweepInterval;
+    const std::size_t dropped = halfOpenGuard_->sweep(*host_, now);
+    if (dropped > 0 && counters_.halfOpenDropped == 0) {
+        engine::Log::warning("relay: dropping connections that do not finish the handshake (" +
+                             std::to_string(dropped) + " now; counted as half_open_dropped)");
+    }
+    counters_.halfOpenDropped += dropped;
 }
 
 void RelayServer::heartbeatWhenDue() {
@@ -236,7 +269,8 @@ std::string RelayServer::statsLine() {
         " messages_out_per_s=" + rate(c.messagesOut, b.messagesOut) +
         " bytes_out_per_s=" + rate(c.bytesOut, b.bytesOut) + " drops=" + std::to_string(c.drops) +
         " kicks=" + std::to_string(c.kicks) + " speed_flags=" + std::to_string(c.speedFlags) +
-        " redirects=" + std::to_string(c.redirects) + " at=" + address_ +
+        " redirects=" + std::to_string(c.redirects) +
+        " half_open_dropped=" + std::to_string(c.halfOpenDropped) + " at=" + address_ +
         (draining_ ? " draining" : "");
     lastStats_ = counters_;
     lastStatsTime_ = now;
@@ -256,6 +290,7 @@ void RelayServer::onConnect(ENetPeer* enet) {
                    Peer{enet,
                         connection,
                         addressText(enet->address),
+                        hostText(enet->address),
                         false,
                         false,
                         {},
@@ -393,12 +428,18 @@ void RelayServer::handle(Peer& peer, const net::CreateRoom& m) {
     if (rooms_.size() >= settings_.maxRooms) {
         return send(peer, net::CreateRoomFailed{"room limit reached"});
     }
+    const auto fromHost = std::count_if(rooms_.begin(), rooms_.end(), [&peer](const auto& entry) {
+        return entry.second.options().creatorHost == peer.host;
+    });
+    if (static_cast<std::size_t>(fromHost) >= settings_.maxRoomsPerAddress) {
+        return send(peer, net::CreateRoomFailed{"room limit for this address reached"});
+    }
     if (!mergeProperties(peer, m.playerProperties)) {
         return;
     }
     RoomOptions options{
         m.roomName,  peer.appId, peer.gameVersion, std::min(m.maxPlayers, settings_.seatsPerRoom),
-        m.isVisible, m.isOpen,   m.properties};
+        m.isVisible, m.isOpen,   m.properties,     peer.host};
     auto& room = rooms_.emplace(m.roomName, RelayRoom(std::move(options))).first->second;
     counters_.rooms = rooms_.size();
     nextHeartbeat_ = {};
@@ -451,6 +492,11 @@ void RelayServer::handle(Peer& peer, const net::RemoteCall& m) {
         return;
     }
     auto bytes = net::encode(net::RemoteCallEvent{peer.actor, m.viewId, m.method, m.arguments});
+    if (m.buffered) {
+        if (const auto refusal = bufferRefusal(*room, peer.actor, bytes.size()); !refusal.empty()) {
+            return kick(peer, refusal);
+        }
+    }
     // A call to All reaches the sender from its own client, so the relay sends to the others.
     sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
     if (m.buffered) {
@@ -490,11 +536,14 @@ void RelayServer::handle(Peer& peer, const net::Instantiate& m) {
             return;
         }
     }
+    auto bytes = net::encode(
+        net::InstantiateEvent{peer.actor, m.prefab, m.viewIds, m.position, m.rotation, m.data});
+    if (const auto refusal = bufferRefusal(*room, peer.actor, bytes.size()); !refusal.empty()) {
+        return kick(peer, refusal);
+    }
     for (std::int32_t viewId : m.viewIds) {
         (void)room->addView(viewId, peer.actor);
     }
-    auto bytes = net::encode(
-        net::InstantiateEvent{peer.actor, m.prefab, m.viewIds, m.position, m.rotation, m.data});
     sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
     room->buffer(peer.actor, m.viewIds.front(), std::move(bytes));
     room->keepInstance(m.viewIds);
@@ -612,6 +661,25 @@ void RelayServer::kick(Peer& peer, const std::string& reason) {
     leave(peer);
     peer.kicked = true;
     enet_peer_disconnect(peer.enet, 0);
+}
+
+std::string RelayServer::bufferRefusal(const RelayRoom& room, std::int32_t actor,
+                                       std::size_t bytes) const {
+    const BufferedTotals own = room.bufferedTotals(actor);
+    if (own.events + 1 > settings_.maxBufferedPerActor ||
+        own.bytes + bytes > settings_.maxBufferedBytesPerActor) {
+        return "buffered calls above the limit of " +
+               std::to_string(settings_.maxBufferedPerActor) + " events or " +
+               std::to_string(settings_.maxBufferedBytesPerActor) + " bytes per player";
+    }
+    const BufferedTotals all = room.bufferedTotals();
+    if (all.events + 1 > settings_.maxBufferedPerRoom ||
+        all.bytes + bytes > settings_.maxBufferedBytesPerRoom) {
+        return "buffered calls above the limit of " + std::to_string(settings_.maxBufferedPerRoom) +
+               " events or " + std::to_string(settings_.maxBufferedBytesPerRoom) +
+               " bytes per room";
+    }
+    return {};
 }
 
 void RelayServer::checkJump(const Peer& peer, RoomView& view, std::int32_t viewId,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/netplay/protocol/Messages.hpp"
+#include "relay/HalfOpenGuard.hpp"
 #include "relay/RelayRoom.hpp"
 #include "relay/RelaySettings.hpp"
 #include "relay/RoomDirectory.hpp"
@@ -38,6 +39,8 @@ struct RelayCounters {
     std::uint64_t speedFlags = 0;
     /// Requests handed over to another relay.
     std::uint64_t redirects = 0;
+    /// Connections dropped before they finished ENet's handshake.
+    std::uint64_t halfOpenDropped = 0;
 };
 
 /// The duel relay: hosts rooms on one ENet host and relays properties, remote calls, streams
@@ -86,6 +89,8 @@ private:
         ENetPeer* enet = nullptr;
         std::uint32_t connection = 0;
         std::string address;
+        /// The IP address alone, for the per-address caps.
+        std::string host;
         bool greeted = false;
         bool kicked = false;
         std::string appId;
@@ -134,6 +139,10 @@ private:
     [[nodiscard]] std::string statsLine();
     [[nodiscard]] std::string gameOf(const Peer& peer) const;
     void kick(Peer& peer, const std::string& reason);
+    /// Why keeping `bytes` more for `actor` would pass the room's caps, or empty when it fits.
+    [[nodiscard]] std::string bufferRefusal(const RelayRoom& room, std::int32_t actor,
+                                            std::size_t bytes) const;
+    void sweepHalfOpen();
     void checkJump(const Peer& peer, RoomView& view, std::int32_t viewId,
                    const platform::netplay::StreamUpdate& m);
 
@@ -162,6 +171,8 @@ private:
     std::map<std::string, RelayRoom> rooms_;
     std::uint32_t nextConnection_ = 1;
     RelayCounters counters_;
+    std::unique_ptr<HalfOpenGuard> halfOpenGuard_;
+    std::chrono::steady_clock::time_point nextHalfOpenSweep_;
     std::chrono::steady_clock::time_point lastPass_;
     int eventsLastPass_ = 0;
 };

@@ -21,6 +21,16 @@ std::string RelaySettings::validate() const {
         byteBurst < 1.0) {
         return "rates and bursts must be positive";
     }
+    if (maxBufferedPerActor == 0 || maxBufferedBytesPerActor == 0 || maxBufferedPerRoom == 0 ||
+        maxBufferedBytesPerRoom == 0) {
+        return "buffered call limits must be positive";
+    }
+    if (maxPeersPerAddress == 0 || maxRoomsPerAddress == 0) {
+        return "per-address limits must be positive";
+    }
+    if (handshakeSeconds <= 0.0 || halfOpenShare <= 0.0 || halfOpenShare > 1.0) {
+        return "handshake time must be positive and the half-open share within (0, 1]";
+    }
     if (maxCarSpeed <= 0.0F) {
         return "maximum car speed must be positive";
     }

@@ -27,6 +27,20 @@ struct RelaySettings {
     double bytesPerSecond = 128.0 * 1024.0;
     /// Room for a few avatar changes in a row.
     double byteBurst = kDefaultByteBurst;
+    /// Buffered remote calls and instantiations kept for late joiners, per sender and per room;
+    /// a sender that would pass a cap is disconnected. A room's history is what a late joiner
+    /// needs to catch up (the start call, each car), a handful of small events.
+    std::size_t maxBufferedPerActor = 64;
+    std::size_t maxBufferedBytesPerActor = 256 * 1024;
+    std::size_t maxBufferedPerRoom = 128;
+    std::size_t maxBufferedBytesPerRoom = 512 * 1024;
+    /// Connections (those still in their handshake included) and rooms one IP address may hold.
+    std::size_t maxPeersPerAddress = 16;
+    std::size_t maxRoomsPerAddress = 8;
+    /// A connection that has not finished ENet's handshake in this time is dropped.
+    double handshakeSeconds = 2.0;
+    /// The share of the peer slots that connections still in their handshake may hold.
+    double halfOpenShare = 0.25;
     /// Position jumps faster than this, in metres per second, are counted and flagged.
     float maxCarSpeed = 150.0F;
     double statsIntervalSeconds = 10.0;

@@ -157,6 +157,12 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--max-rooms", settings.maxRooms, "rooms held at once, per relay")
         ->capture_default_str();
+    app.add_option("--max-peers-per-address", settings.maxPeersPerAddress,
+                   "connections one IP address may hold, per relay")
+        ->capture_default_str();
+    app.add_option("--max-rooms-per-address", settings.maxRoomsPerAddress,
+                   "rooms one IP address may hold, per relay")
+        ->capture_default_str();
     app.add_option("--seats", settings.seatsPerRoom, "players per room at most")
         ->capture_default_str();
     app.add_option("--messages-per-second", settings.messagesPerSecond,

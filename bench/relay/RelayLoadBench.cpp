@@ -407,6 +407,9 @@ Result runRelay(std::size_t duels, std::chrono::seconds seconds) {
         settings.port = 0;
         settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
         settings.maxRooms = duels + 16;
+        // Every simulated player comes from the loopback address.
+        settings.maxPeersPerAddress = settings.maxPeers;
+        settings.maxRoomsPerAddress = settings.maxRooms;
         settings.statsIntervalSeconds = 3600;
         settings.drainSeconds = 0;
         relay::RelayServer relay(settings);
@@ -434,6 +437,9 @@ Result runCluster(std::size_t duels, std::chrono::seconds seconds, std::size_t w
         settings.port = 0;
         settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
         settings.maxRooms = duels + 16;
+        // Every simulated player comes from the loopback address.
+        settings.maxPeersPerAddress = settings.maxPeers;
+        settings.maxRoomsPerAddress = settings.maxRooms;
         settings.statsIntervalSeconds = 3600;
         settings.drainSeconds = 0;
         relay::LocalDirectory directory;

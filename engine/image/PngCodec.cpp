@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +109,9 @@ public:
         if (setjmp(png_jmpbuf(png_)) != 0) {
             return false;
         }
+        // libpng only warns about a chunk longer than the limits and then allocates it anyway,
+        // so up to the image data every such "benign" error refuses the image.
+        png_set_benign_errors(png_, 0);
         png_set_user_limits(png_, limits.maxWidth, limits.maxHeight);
         png_set_chunk_malloc_max(png_, limits.maxChunkBytes);
         png_set_chunk_cache_max(png_, limits.maxChunks);
@@ -121,25 +125,30 @@ public:
     [[nodiscard]] std::uint32_t width() const { return png_get_image_width(png_, info_); }
     [[nodiscard]] std::uint32_t height() const { return png_get_image_height(png_, info_); }
 
-    /// Bytes of image data a sound encoder needs at most for these pixels: the filtered rows
-    /// (seven passes' filter bytes when interlaced) sixteen times over, which covers the chunk
-    /// headers of data split into one-byte chunks, plus a margin for tiny images.
-    [[nodiscard]] std::size_t imageDataBudget() const {
+    /// Bytes of image data a sound encoder needs at most for `rows` rows of these pixels: the
+    /// filtered rows (with the filter bytes of seven interlace passes) sixteen times over, which
+    /// covers the chunk headers of data split into one-byte chunks, plus a margin for tiny
+    /// images.
+    [[nodiscard]] std::size_t imageDataBudget(std::size_t rows) const {
         const std::size_t bitsPerPixel =
             std::size_t{png_get_channels(png_, info_)} * png_get_bit_depth(png_, info_);
         const std::size_t rowBytes = (std::size_t{width()} * bitsPerPixel + 7) / 8;
-        const std::size_t filtered = std::size_t{height()} * (rowBytes + 8);
-        return 16 * filtered + kImageDataMargin;
+        return 16 * rows * (rowBytes + 8) + kImageDataMargin;
     }
 
     /// Reads every row as RGBA8 into `pixels`, sized for them. The image data libpng may read is
-    /// bounded by the size of the pixels it holds, so data that runs on past them is hardly
-    /// inflated: once every row is in place, reaching that bound still delivers the image.
+    /// bounded by the size of the pixels it holds, and once the last row is due by the size of
+    /// one row, so data that runs on past the pixels is hardly inflated; reaching the bound while
+    /// reading the last row still delivers the image, every pixel being in place by then.
     [[nodiscard]] bool readRgba(std::vector<std::uint8_t>& pixels, ReadContext& context) {
         if (setjmp(png_jmpbuf(png_)) != 0) {
             return context.inLastRow && context.pastPixels;
         }
-        context.readLimit = context.offset + imageDataBudget();
+        // From here on they are about the data past the pixels, which is not used.
+        png_set_benign_errors(png_, 1);
+        const std::uint32_t rows = height();
+        context.readLimit = context.offset + imageDataBudget(rows);
+        const std::size_t lastRowBudget = imageDataBudget(1);
         png_set_expand(png_);
         png_set_scale_16(png_);
         png_set_gray_to_rgb(png_);
@@ -150,10 +159,12 @@ public:
         if (png_get_rowbytes(png_, info_) != rowBytes) {
             png_error(png_, "the pixels do not come out as RGBA");
         }
-        const std::uint32_t rows = height();
         for (int pass = 0; pass < passes; ++pass) {
             for (std::uint32_t y = 0; y < rows; ++y) {
-                context.inLastRow = pass == passes - 1 && y == rows - 1;
+                if (pass == passes - 1 && y == rows - 1) {
+                    context.inLastRow = true;
+                    context.readLimit = std::min(context.readLimit, context.offset + lastRowBudget);
+                }
                 png_read_row(png_, pixels.data() + y * rowBytes, nullptr);
             }
         }

@@ -10,8 +10,13 @@ void RawPeer::HostDeleter::operator()(ENetHost* host) const {
     enet_host_destroy(host);
 }
 
-RawPeer::RawPeer(std::uint16_t relayPort) {
-    host_.reset(enet_host_create(nullptr, 1, net::kChannelCount, 0, 0));
+RawPeer::RawPeer(std::uint16_t relayPort, const char* localHost) {
+    ENetAddress local{};
+    if (localHost != nullptr) {
+        enet_address_set_host_ip(&local, localHost);
+    }
+    host_.reset(
+        enet_host_create(localHost != nullptr ? &local : nullptr, 1, net::kChannelCount, 0, 0));
     host_->maximumPacketSize = net::kMaxRoomJoinedMessageBytes;
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");

@@ -13,7 +13,9 @@ typedef struct _ENetPeer ENetPeer;
 /// send the relay whatever a hostile peer might.
 class RawPeer {
 public:
-    explicit RawPeer(std::uint16_t relayPort);
+    /// Connects from `localHost`, a loopback address such as "127.0.0.7", so that tests can play
+    /// players on different machines.
+    explicit RawPeer(std::uint16_t relayPort, const char* localHost = nullptr);
     ~RawPeer();
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;

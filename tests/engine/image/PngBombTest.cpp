@@ -18,8 +18,9 @@ namespace {
 using engine::PngCodec;
 using Bytes = std::vector<std::uint8_t>;
 
-// What a decode of hostile bytes may cost, on top of the bytes themselves.
-constexpr long kMemoryBoundKiB = 32 * 1024;
+// What a decode of hostile bytes may cost, on top of the bytes themselves and the decoded
+// pixels (16 MiB for the largest image here).
+constexpr long kMemoryBoundKiB = 16 * 1024 + 8 * 1024;
 constexpr rlim_t kCpuBoundSeconds = 5;
 
 void putBigEndian(Bytes& out, std::uint32_t value) {
@@ -88,6 +89,31 @@ Bytes imageWith(const char* type, const Bytes& chunk, int count) {
         putChunk(png, type, chunk);
     }
     png.insert(png.end(), good.bytes.begin() + afterHeader, good.bytes.end());
+    return png;
+}
+
+/// Image data chunks of at most `chunkBytes` holding `stream`.
+void putImageData(Bytes& png, const Bytes& stream, std::size_t chunkBytes) {
+    for (std::size_t at = 0; at < stream.size(); at += chunkBytes) {
+        const std::size_t end = std::min(stream.size(), at + chunkBytes);
+        putChunk(
+            png, "IDAT",
+            Bytes(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(end)));
+    }
+}
+
+/// A grey image of `side` x `side` whose compressed data goes on for `megabytes` MiB of zeros
+/// past its pixels, in chunks of 1 MiB, each within what libpng allows for such an image.
+Bytes greyThenMore(std::uint32_t side, int megabytes) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    putBigEndian(header, side);
+    putBigEndian(header, side);
+    header.insert(header.end(), {8, 0, 0, 0, 0});
+    putChunk(png, "IHDR", header);
+    const Bytes rows(std::size_t{side} * (side + 1), 0);
+    putImageData(png, zlibBomb(rows, megabytes), 1 << 20);
+    putChunk(png, "IEND", {});
     return png;
 }
 
@@ -162,7 +188,7 @@ Cost decodeInChild(const Bytes& png) {
 struct BombCase {
     const char* name;
     std::function<Bytes()> make;
-    /// Red of the first decoded pixel.
+    /// Red of the first decoded pixel, or -1 when the image is to be refused.
     long firstRed;
 };
 
@@ -189,14 +215,18 @@ TEST(PngBombTest, DecompressionBombsStayWithinTheMemoryAndTimeBounds) {
              return imageWith("iCCP", fieldsThen(std::string("icc\0\0", 5), zlibBomb({}, 7)), 400);
          },
          200},
+        // A chunk longer than any the decoder keeps is refused before it is read.
         {"one zTXt of 3 GiB",
          [] {
              return imageWith("zTXt", fieldsThen(std::string("Comment\0\0", 9), zlibBomb({}, 3072)),
                               1);
          },
-         200},
+         -1},
+        // libpng refuses an image data chunk far longer than the pixels need; split into chunks
+        // that each pass, the data stops being read once the pixels are in.
         {"15 GiB of image data past one pixel", [] { return onePixelThenMore(15 * 1024, 1 << 20); },
-         10},
+         -1},
+        {"15 GiB past a 2048x2048 image", [] { return greyThenMore(2048, 15 * 1024); }, 0},
         {"1 GiB past one pixel in one-byte chunks", [] { return onePixelThenMore(1024, 1); }, 10},
     };
     for (const auto& c : cases) {
@@ -208,7 +238,7 @@ TEST(PngBombTest, DecompressionBombsStayWithinTheMemoryAndTimeBounds) {
                     png.size(), cost.memoryKiB, cost.cpuMilliseconds);
         ASSERT_TRUE(cost.withinBounds) << "over " << kCpuBoundSeconds << " s of CPU";
         EXPECT_LT(cost.memoryKiB, kMemoryBoundKiB);
-        EXPECT_TRUE(cost.decoded);
+        EXPECT_EQ(cost.decoded, c.firstRed >= 0);
         EXPECT_EQ(cost.firstRed, c.firstRed);
     }
 }
