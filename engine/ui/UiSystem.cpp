@@ -299,6 +299,10 @@ void UiSystem::release(glm::vec2 referencePoint) {
     }
 }
 
+void UiSystem::setTextScale(float scale) {
+    textScale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.5f, 2.0f);
+}
+
 float UiSystem::referenceScale(const Engine& engine) {
     return screenSizeOf(engine).x / Canvas::kDefaultReferenceResolution.x;
 }

@@ -88,6 +88,11 @@ public:
     /// Gives the focus to `field` (an interactable, active one), or takes it away with nullptr.
     void focus(InputField* field);
 
+    /// Scales every text as it is drawn, 0.5 to 2 (a player's text size); 1 until set.
+    [[nodiscard]] float textScale() const { return textScale_; }
+    /// Clamped to 0.5..2; not a number counts as 1.
+    void setTextScale(float scale);
+
     /// Presses and releases the button on `entity` for automation: only an active, interactable
     /// button clicks.
     [[nodiscard]] static ClickResult clickAt(Entity& entity);
@@ -117,6 +122,7 @@ private:
     Ref<InputField> focused_;
     glm::vec2 lastPointer_{-1.0f};
     bool warnedNoInput_ = false;
+    float textScale_ = 1.0f;
 };
 
 }  // namespace engine

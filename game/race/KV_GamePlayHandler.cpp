@@ -15,6 +15,8 @@
 #include "game/race/KV_GameOverPanel.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/race/RaceDashboardDisplay.hpp"
+#include "game/settings/GameSettings.hpp"
+#include "game/settings/HudPalette.hpp"
 #include "platform/ads/AdService.hpp"
 #include "platform/vehicle/VehicleAudio.hpp"
 #include "platform/vehicle/VehicleController.hpp"
@@ -28,6 +30,16 @@ constexpr float kMusicVolume = 0.35f;
 constexpr double kFadeInDelay = 0.5;
 constexpr engine::Color kWinColor{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr engine::Color kLoseColor{1.0f, 0.0f, 0.0f, 1.0f};
+
+/// Pure green and red, unless the player asked for the colour-blind-safe palette.
+engine::Color titleColor(const engine::Engine& engine, bool won) {
+    const auto* settings = GameSettings::of(engine);
+    if (settings && settings->current().colourBlindHud) {
+        const HudPalette palette = hudPalette(true);
+        return won ? palette.good : palette.bad;
+    }
+    return won ? kWinColor : kLoseColor;
+}
 
 }  // namespace
 
@@ -283,7 +295,7 @@ void KV_GamePlayHandler::titleResults(bool won) {
         return;
     }
     if (title) {
-        title->setColor(won ? kWinColor : kLoseColor);
+        title->setColor(titleColor(engine(), won));
         title->setText(won ? "YOU WIN" : "YOU LOSE");
     }
     const int level = profile.getInt(keys::kCarrierLevel);

@@ -6,6 +6,8 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
+#include "game/settings/HudPalette.hpp"
+#include "game/settings/SettingsListener.hpp"
 
 namespace game::menu {
 
@@ -49,6 +51,14 @@ engine::Entity& mark(engine::Engine& engine, const std::string& name, engine::En
     engine::Image& dot =
         ui::panel(engine, name, parent, {{0.0f, 0.5f}, {0.0f, 0.5f}, {40, 40}, {x, 0}}, color);
     ui::label(engine, "Text", dot.entity(), ui::kFill, symbol, 26);
+    // The met and not-met marks follow the player's palette.
+    if (color == kYes || color == kNo) {
+        const bool met = color == kYes;
+        dot.entity().addComponent<SettingsListener>([met](engine::Entity& e, const Settings& s) {
+            const HudPalette palette = hudPalette(s.colourBlindHud);
+            e.getComponent<engine::Image>()->setColor(met ? palette.good : palette.bad);
+        });
+    }
     return dot.entity();
 }
 

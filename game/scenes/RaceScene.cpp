@@ -20,6 +20,7 @@
 #include "game/race/RaceTemplateBridge.hpp"
 #include "game/scenes/RaceSceneLayout.hpp"
 #include "game/scenes/RaceUi.hpp"
+#include "game/settings/SettingsListener.hpp"
 #include "platform/vehicle/VehicleTouchControls.hpp"
 #include "template/camera/KV_CarCamera.hpp"
 #include "template/road/KV_RoadPooling.hpp"
@@ -143,7 +144,11 @@ racing::KV_CarCamera& buildCamera(engine::Engine& engine) {
     camera.transform().setPosition({0.0f, 3.0f, -6.0f});
     auto& view = camera.addComponent<engine::Camera>();
     view.setClipPlanes(0.3f, 800.0f);
-    return camera.addComponent<racing::KV_CarCamera>();
+    auto& follow = camera.addComponent<racing::KV_CarCamera>();
+    camera.addComponent<SettingsListener>([](engine::Entity& e, const Settings& s) {
+        e.getComponent<racing::KV_CarCamera>()->setReducedMotion(s.reducedCameraMotion);
+    });
+    return follow;
 }
 
 }  // namespace

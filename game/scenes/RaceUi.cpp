@@ -19,6 +19,8 @@
 #include "game/scenes/MenuKit.hpp"
 #include "game/scenes/OptionsPanel.hpp"
 #include "game/scenes/UiBuilder.hpp"
+#include "game/settings/HudPalette.hpp"
+#include "game/settings/SettingsListener.hpp"
 #include "template/animations/KV_ButtonSlideAnimation.hpp"
 #include "template/animations/KV_CountAnimation.hpp"
 #include "template/assets/KV_VantorroProperties.hpp"
@@ -69,6 +71,9 @@ void buildRevCounter(engine::Engine& engine, engine::Entity& gameplay,
     // Turned about the dial's centre, where its foot sits.
     needle.entity().getComponent<engine::RectTransform>()->setPivot({0.5f, 0.0f});
     display.devir = &needle;
+    needle.entity().addComponent<SettingsListener>([](engine::Entity& e, const Settings& s) {
+        e.getComponent<engine::Image>()->setColor(hudPalette(s.colourBlindHud).needle);
+    });
     display.speed = &ui::label(engine, "Speed", dial.entity(),
                                {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 56}, {0, -46}}, "0", 44);
     ui::label(engine, "Unit", dial.entity(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 28}, {0, -90}},

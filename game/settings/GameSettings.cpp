@@ -7,6 +7,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/store/Store.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 namespace game {
 namespace {
@@ -105,6 +106,9 @@ void GameSettings::apply() {
         driving->setBindings(current_.driving);
     }
     engine_.clock().setTargetFrameRate(current_.frameCap);
+    if (auto* ui = engine_.findModule<engine::UiSystem>()) {
+        ui->setTextScale(current_.textScale);
+    }
     if (windowApplier_) {
         windowApplier_(current_);
     }

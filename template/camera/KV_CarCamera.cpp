@@ -21,6 +21,8 @@ constexpr float kFarScale = 1.6f;
 constexpr float kFarHeightScale = 1.5f;
 constexpr float kRotationDamping = 3.0f;
 constexpr float kHeightDamping = 2.0f;
+// Reduced motion follows at this share of the usual damping: slower, smoother turns.
+constexpr float kReducedMotionDamping = 0.5f;
 constexpr glm::vec3 kDriverEye{-0.35f, 1.15f, 0.1f};
 constexpr float kChaseFieldOfView = 60.0f;
 constexpr float kFirstPersonFieldOfView = 70.0f;
@@ -159,9 +161,10 @@ void KV_CarCamera::lateUpdate() {
 void KV_CarCamera::chase(const engine::Entity& car, float deltaTime, float distanceScale,
                          float heightScale) {
     const glm::vec3 carPosition = car.transform().position();
-    yaw_ = towardsAngle(yaw_, headingOf(car), approach(kRotationDamping, deltaTime));
+    const float steadiness = reducedMotion_ ? kReducedMotionDamping : 1.0f;
+    yaw_ = towardsAngle(yaw_, headingOf(car), approach(kRotationDamping * steadiness, deltaTime));
     const float wantedHeight = carPosition.y + kChaseHeight * heightScale;
-    height_ += (wantedHeight - height_) * approach(kHeightDamping, deltaTime);
+    height_ += (wantedHeight - height_) * approach(kHeightDamping * steadiness, deltaTime);
     // Only the heading and the height lag; the distance behind the car stays exact, so the
     // car sits at the same place on screen at any speed.
     glm::vec3 position = carPosition - flatDirection(yaw_) * (followDistance_ * distanceScale);
@@ -186,7 +189,7 @@ void KV_CarCamera::orbit(const engine::Entity& car, float deltaTime) {
 
 void KV_CarCamera::addMotionFeel(const engine::Entity& car, float deltaTime) {
     const glm::vec3 velocity = velocityOf(car);
-    if (shake_) {
+    if (shake_ && !reducedMotion_) {
         const float speed = glm::length(velocity);
         const float strength = std::clamp((speed - kShakeFromSpeed) / kShakeFromSpeed, 0.0f, 1.0f);
         // Sines at unrelated rates read as a rough road and leave the shared random draws alone.
@@ -194,7 +197,7 @@ void KV_CarCamera::addMotionFeel(const engine::Entity& car, float deltaTime) {
         const glm::vec3 wobble(std::sin(t * 37.0f), std::sin(t * 53.0f + 1.3f), 0.0f);
         transform().translate(transform().rotation() * wobble * (kShakeAmplitude * strength));
     }
-    if (tilt_) {
+    if (tilt_ && !reducedMotion_) {
         const float sideSpeed = glm::dot(velocity, car.transform().right());
         const float wanted =
             std::clamp(-sideSpeed * kTiltDegreesPerSideSpeed, -kMaxTiltDegrees, kMaxTiltDegrees);

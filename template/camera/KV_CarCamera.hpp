@@ -39,6 +39,10 @@ public:
     /// Metres behind the car in the chase view.
     [[nodiscard]] float followDistance() const { return followDistance_; }
 
+    /// Reduced motion: no shake and no tilt whatever the template properties say, and a
+    /// steadier, slower follow of the car's heading and height.
+    void setReducedMotion(bool reduced) { reducedMotion_ = reduced; }
+    [[nodiscard]] bool reducedMotion() const { return reducedMotion_; }
     /// The run has ended: from now on the camera slowly circles the car, interior hidden.
     void noteEnd();
     /// True once `noteEnd` was called.
@@ -66,6 +70,7 @@ private:
     bool ended_ = false;
     bool shake_ = false;
     bool tilt_ = false;
+    bool reducedMotion_ = false;
     float yaw_ = 0.0f;
     float height_ = 0.0f;
     float orbitYaw_ = 0.0f;

@@ -68,7 +68,8 @@ UiPainter::Placement UiPainter::placementOf(const UiSystem::DrawItem& item) {
     return placement;
 }
 
-void UiPainter::draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize) {
+void UiPainter::draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
+                     float textScale) {
     batch_.begin(screenSize);
     for (const UiSystem::DrawItem& item : items) {
         const Placement placement = placementOf(item);
@@ -78,7 +79,7 @@ void UiPainter::draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 scr
             drawImage(*image, item.screenRect, placement, toVec4(image->color()) * tint);
         }
         if (const Text* text = item.entity->getComponent<Text>()) {
-            drawText(*text, item.screenRect, item.canvas->scaleFactor(), placement,
+            drawText(*text, item.screenRect, item.canvas->scaleFactor() * textScale, placement,
                      toVec4(text->color()));
         }
     }

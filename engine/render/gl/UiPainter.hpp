@@ -25,7 +25,9 @@ public:
         : batch_(batch), textures_(textures), fonts_(fonts) {}
 
     /// Draws every item on a screen of `screenSize` pixels.
-    void draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize);
+    /// Draws `items`; every text at `textScale` times its size.
+    void draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
+              float textScale = 1.0f);
 
     /// The tint a button's look multiplies its image by.
     [[nodiscard]] static Color stateTint(Button::State state);

@@ -5,7 +5,11 @@
 
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/store/StoreModule.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/settings/GameSettings.hpp"
+#include "game/settings/HudPalette.hpp"
+#include "game/settings/SettingsListener.hpp"
 #include "support/EngineFixture.hpp"
 
 namespace {
@@ -156,3 +160,45 @@ TEST_F(SettingsTest, KeysWrittenStraightToTheStoreCountFromTheNextScene) {
 }
 
 }  // namespace
+
+namespace settings_listener_test {
+namespace {
+
+using game::GameSettings;
+using game::Settings;
+
+class SettingsListenerTest : public testing_support::EngineFixture {
+protected:
+    SettingsListenerTest()
+        : ui(engine.addModule(std::make_unique<engine::UiSystem>(engine))),
+          store(
+              engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
+                  .store()),
+          settings(engine.addModule(std::make_unique<GameSettings>(engine, store, "C"))) {}
+
+    engine::UiSystem& ui;
+    engine::Store& store;
+    GameSettings& settings;
+};
+
+TEST_F(SettingsListenerTest, ThePaletteAndTheTextSizeFollowAChangeAtOnce) {
+    auto& mark = engine.createEntity("Mark");
+    auto& image = mark.addComponent<engine::Image>();
+    mark.addComponent<game::SettingsListener>([](engine::Entity& e, const Settings& s) {
+        e.getComponent<engine::Image>()->setColor(game::hudPalette(s.colourBlindHud).bad);
+    });
+    EXPECT_EQ(image.color(), game::hudPalette(false).bad) << "applied when enabled";
+    settings.change([](Settings& s) {
+        s.colourBlindHud = true;
+        s.textScale = 1.3f;
+    });
+    EXPECT_EQ(image.color(), game::hudPalette(true).bad);
+    EXPECT_FLOAT_EQ(ui.textScale(), 1.3f);
+    // Red against green is what the safe palette must never rely on.
+    const auto safe = game::hudPalette(true);
+    EXPECT_FALSE(safe.good.g > 0.5f && safe.good.r < 0.3f && safe.bad.r > 0.7f &&
+                 safe.bad.g < 0.3f);
+}
+
+}  // namespace
+}  // namespace settings_listener_test

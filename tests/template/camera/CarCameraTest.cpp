@@ -159,3 +159,39 @@ TEST_F(CarCameraTest, FollowsNothingOnceTheTargetIsGone) {
 
 }  // namespace
 }  // namespace camera_test
+
+namespace camera_motion_test {
+namespace {
+
+class ReducedMotionTest : public testing_support::EngineFixture {};
+
+TEST_F(ReducedMotionTest, ReducedMotionSwingsRoundMoreSlowlyAndStillSettles) {
+    // Two cars turning alike, one camera on each; only one has reduced motion.
+    float behindAfterHalfSecond[2] = {};
+    racing::KV_CarCamera* cameras[2] = {};
+    engine::Entity* cars[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        cars[i] = &engine.createEntity("Car" + std::to_string(i));
+        cars[i]->transform().setPosition({100.0f * static_cast<float>(i), 0.5f, 50.0f});
+        cameras[i] =
+            &engine.createEntity("Camera" + std::to_string(i)).addComponent<racing::KV_CarCamera>();
+        cameras[i]->setTarget(cars[i], nullptr);
+        cameras[i]->setReducedMotion(i == 1);
+    }
+    frames(1);
+    for (engine::Entity* car : cars) {
+        car->transform().setEulerAngles({0.0f, 90.0f, 0.0f});
+    }
+    seconds(0.5);
+    for (int i = 0; i < 2; ++i) {
+        const glm::vec3 d = cars[i]->transform().position() - cameras[i]->transform().position();
+        behindAfterHalfSecond[i] = glm::dot(d, cars[i]->transform().forward());
+    }
+    EXPECT_LT(behindAfterHalfSecond[1], behindAfterHalfSecond[0] - 0.5f);
+    seconds(8.0);
+    const glm::vec3 d = cars[1]->transform().position() - cameras[1]->transform().position();
+    EXPECT_NEAR(glm::dot(d, cars[1]->transform().forward()), 6.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace camera_motion_test
