@@ -399,27 +399,38 @@ Result measure(std::size_t cars, std::chrono::seconds seconds, pid_t server,
     return total;
 }
 
+/// A relay for `duels` rooms whose players all come from the loopback address.
+relay::RelaySettings loadSettings(std::size_t duels) {
+    relay::RelaySettings settings;
+    settings.bindAddress = "127.0.0.1";
+    settings.port = 0;
+    settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    settings.maxRooms = duels + 16;
+    settings.maxPeersPerAddress = settings.maxPeers;
+    settings.maxRoomsPerAddress = settings.maxRooms;
+    settings.statsIntervalSeconds = 3600;
+    settings.drainSeconds = 0;
+    return settings;
+}
+
+/// Serves on the port it writes to `portOut` until SIGTERM.
+template <class Server>
+void serveUntilStopped(Server& server, int portOut) {
+    if (!server.start()) {
+        return;
+    }
+    const std::uint16_t port = server.port();
+    (void)!write(portOut, &port, sizeof port);
+    close(portOut);
+    server.run(serverStop);
+}
+
 Result runRelay(std::size_t duels, std::chrono::seconds seconds) {
     ServerProcess server([duels](int portOut) {
         std::signal(SIGTERM, stopServer);
-        relay::RelaySettings settings;
-        settings.bindAddress = "127.0.0.1";
-        settings.port = 0;
-        settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
-        settings.maxRooms = duels + 16;
-        // Every simulated player comes from the loopback address.
-        settings.maxPeersPerAddress = settings.maxPeers;
-        settings.maxRoomsPerAddress = settings.maxRooms;
-        settings.statsIntervalSeconds = 3600;
-        settings.drainSeconds = 0;
+        const relay::RelaySettings settings = loadSettings(duels);
         relay::RelayServer relay(settings);
-        if (!relay.start()) {
-            return;
-        }
-        const std::uint16_t port = relay.port();
-        (void)!write(portOut, &port, sizeof port);
-        close(portOut);
-        relay.run(serverStop);
+        serveUntilStopped(relay, portOut);
     });
     std::atomic<int> generator{0};
     return measure(duels * kCarsPerDuel, seconds, server.pid(),
@@ -432,25 +443,10 @@ Result runRelay(std::size_t duels, std::chrono::seconds seconds) {
 Result runCluster(std::size_t duels, std::chrono::seconds seconds, std::size_t workers) {
     ServerProcess server([duels, workers](int portOut) {
         std::signal(SIGTERM, stopServer);
-        relay::RelaySettings settings;
-        settings.bindAddress = "127.0.0.1";
-        settings.port = 0;
-        settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
-        settings.maxRooms = duels + 16;
-        // Every simulated player comes from the loopback address.
-        settings.maxPeersPerAddress = settings.maxPeers;
-        settings.maxRoomsPerAddress = settings.maxRooms;
-        settings.statsIntervalSeconds = 3600;
-        settings.drainSeconds = 0;
+        const relay::RelaySettings settings = loadSettings(duels);
         relay::LocalDirectory directory;
         relay::RelayCluster cluster(settings, workers, 0, directory);
-        if (!cluster.start()) {
-            return;
-        }
-        const std::uint16_t port = cluster.port();
-        (void)!write(portOut, &port, sizeof port);
-        close(portOut);
-        cluster.run(serverStop);
+        serveUntilStopped(cluster, portOut);
     });
     std::atomic<int> generator{0};
     return measure(duels * kCarsPerDuel, seconds, server.pid(),
