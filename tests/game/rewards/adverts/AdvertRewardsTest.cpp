@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/store/StoreModule.hpp"
@@ -56,33 +58,40 @@ struct RewardCase {
     int tokens;
 };
 
+// Named in test lists by its case, not by its bytes.
+void PrintTo(const RewardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MenuRewardTest : public MenuAdvertsTest, public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(MenuRewardTest, RewardedAdvertsPayOnlyWhenWatchedToTheEnd) {
     const RewardCase& c = GetParam();
     build(c.fill);
-    for (auto ask :
-         {&game::QM_ReklamDestekMenu::CoinRewarded, &game::QM_ReklamDestekMenu::TokenRewarded}) {
-        (menu->*ask)();
+    auto watch = [&](const std::function<void()>& ask) {
+        ask();
         frames(1);
         if (c.closeEarly) {
             ads->closeFullScreen();
         }
         // Long enough to watch it and to load the next one.
         seconds(8.0);
-    }
+    };
+    watch([this] { menu->CoinRewarded(); });
+    watch([this] { menu->TokenRewarded(); });
     EXPECT_EQ(profile().getInt("Currency"), c.coins) << c.name;
     EXPECT_EQ(profile().getInt("Token"), c.tokens) << c.name;
     EXPECT_EQ(coinOk->activeSelf(), c.coins > 0) << c.name;
     EXPECT_EQ(tokenOk->activeSelf(), c.tokens > 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuRewardTest,
-                         ::testing::Values(RewardCase{"watched", true, false, 2000, 1},
-                                           RewardCase{"closed early", true, true, 0, 0},
-                                           RewardCase{"no advert loaded", false, false, 0, 0},
-                                           RewardCase{"no advertising service", std::nullopt, false,
-                                                      0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuRewardTest,
+    ::testing::Values(RewardCase{"Watched", true, false, 2000, 1},
+                      RewardCase{"ClosedEarly", true, true, 0, 0},
+                      RewardCase{"NoAdvertLoaded", false, false, 0, 0},
+                      RewardCase{"NoAdvertisingService", std::nullopt, false, 0, 0}),
+    [](const ::testing::TestParamInfo<RewardCase>& c) { return std::string(c.param.name); });
 
 TEST_F(MenuAdvertsTest, TwoWatchedCoinAdvertsAddFourThousand) {
     build(true);
