@@ -82,6 +82,19 @@ void KV_ModificationColor::declinePreview() {
     engine::Log::info(entity().name());
 }
 
+void KV_ModificationColor::LuckyWhelRandomPaint() {
+    // Ownership is judged for the prize colour, not for the colour the item showed before.
+    _pickedColor = rndmclr;
+    refresh();
+    if (!unlocked) {
+        Buy();
+        return;
+    }
+    // "upgradeOnay" stays as the applier left it (0), so the car shows the colour unstored.
+    SonColor = color();
+    paint(SonColor);
+}
+
 void KV_ModificationColor::paint(const engine::Color& paintColor) {
     if (KV_ModHandler* handler = shop()) {
         handler->ChangeChassisColor(paintColor);

@@ -29,6 +29,9 @@ public:
     void confirmPurchase();
     /// The player declined: the car shows its stored colour (or the default) again.
     void declinePreview();
+    /// The lucky wheel's paint prize `rndmclr`: a colour the car on show does not own is bought;
+    /// an owned one is shown on the car without being stored, until the player picks it.
+    void LuckyWhelRandomPaint();
 
 protected:
     void start() override;

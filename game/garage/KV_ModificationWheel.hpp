@@ -13,6 +13,9 @@ public:
 
     /// The catalogue's price; 0 for an index outside the catalogue.
     [[nodiscard]] int price() const override;
+    /// The lucky wheel's rim prize `wheelIndex`: the car on show owns it without paying (the
+    /// purchase-done panel shows when it is new) and has it fitted and stored.
+    void LuckyWheelRandomHheel();
 
 protected:
     [[nodiscard]] std::string keyFor(std::string_view car) const override;

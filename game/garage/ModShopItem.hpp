@@ -42,6 +42,9 @@ public:
     [[nodiscard]] std::string carOnShow() const;
     /// The ownership key for the car on show, or empty when none is shown.
     [[nodiscard]] std::string ownershipKey() const;
+    /// Refreshes ownership and the price display for the car on show; the lucky wheel calls it
+    /// after it changes what the item is, so a prize is not judged by the item it was before.
+    void refresh();
 
 protected:
     /// Where the price label comes from when the item starts.
@@ -57,8 +60,6 @@ protected:
     void start() override;
     void update() override;
 
-    /// Refreshes ownership and the price display for the car on show.
-    void refresh();
     [[nodiscard]] Profile profile() const;
     /// The shop controller of the scene, found on first use; nullptr with a log line without one.
     [[nodiscard]] KV_ModHandler* shop() const;

@@ -18,6 +18,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
+#include "game/garage/KV_ModificationColor.hpp"
+#include "game/garage/KV_ModificationWheel.hpp"
+#include "game/garage/QM_Sticker.hpp"
 #include "game/rewards/wheel/LuckyWheelAnimator.hpp"
 #include "game/rewards/wheel/QM_LuckyWheel.hpp"
 #include "game/scenes/MenuKit.hpp"
@@ -190,6 +193,11 @@ engine::Entity& buildLuckyWheelPanel(engine::Engine& engine, engine::Entity& can
     auto& panel = menu::menuPanel(engine, "LuckyWheel", canvas);
     menu.LuckyWheelMenu = &panel;
     auto& wheel = panel.addComponent<QM_LuckyWheel>();
+    // The prizes go through shop items of their own; the paint and the sticker cost nothing, so
+    // a prize is the car's to keep. A won rim is free by the wheel's own rule.
+    panel.addComponent<KV_ModificationColor>().colorPrice = 0;
+    panel.addComponent<QM_Sticker>().stickerPrice = 0;
+    panel.addComponent<KV_ModificationWheel>();
     wheel.cark = &buildWheel(engine, panel);
     if (const auto* library = engine.findModule<engine::AudioLibrary>()) {
         wheel.carkses = library->find(GameSounds::kWheelSpin);

@@ -1,5 +1,7 @@
 #include "game/rewards/wheel/QM_LuckyWheel.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "engine/audio/AudioSource.hpp"
@@ -7,6 +9,9 @@
 #include "engine/core/Entity.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/garage/KV_ModificationColor.hpp"
+#include "game/garage/KV_ModificationWheel.hpp"
+#include "game/garage/QM_Sticker.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/profile/ProfileOf.hpp"
 #include "game/rewards/wheel/LuckyWheelAnimator.hpp"
@@ -133,16 +138,54 @@ void QM_LuckyWheel::GiftToken() {
     showInfo("You won " + std::to_string(won) + " token");
 }
 
+// The wheel's own paint and sticker items cost nothing, so each frame they hand their current
+// item to the car on show; back on White and no sticker, they give nothing to the next car.
+void QM_LuckyWheel::forgetPrize(KV_ModificationColor& paint) {
+    paint._pickedColor = 0;
+}
+
+void QM_LuckyWheel::forgetPrize(QM_Sticker& sticker) {
+    sticker.stickerIndex = 0;
+}
+
 void QM_LuckyWheel::GiftPaint() {
-    showInfo("PAINT PRIZES ARE NOT PAID YET");
+    const int won = engine().random().range(kFirstPaint, kLastPaint + 1);
+    std::string name(keys::kPaintColorNames[static_cast<std::size_t>(won)]);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    showInfo("you won the " + name + " car paint");
+    auto* paint = entity().getComponent<KV_ModificationColor>();
+    if (!paint) {
+        engine::Log::error("The lucky wheel has no paint item to pay its paint prize");
+        return;
+    }
+    paint->rndmclr = won;
+    paint->LuckyWhelRandomPaint();
+    forgetPrize(*paint);
 }
 
 void QM_LuckyWheel::GiftSticker() {
-    showInfo("STICKER PRIZES ARE NOT PAID YET");
+    auto* sticker = entity().getComponent<QM_Sticker>();
+    if (!sticker) {
+        engine::Log::error("The lucky wheel has no sticker item to pay its sticker prize");
+        return;
+    }
+    sticker->stickerIndex = engine().random().range(kFirstSticker, kLastSticker + 1);
+    sticker->refresh();
+    sticker->OnClick();
+    forgetPrize(*sticker);
+    showInfo("you won the car sticker");
 }
 
 void QM_LuckyWheel::GiftWheel() {
-    showInfo("RIM PRIZES ARE NOT PAID YET");
+    auto* rim = entity().getComponent<KV_ModificationWheel>();
+    if (!rim) {
+        engine::Log::error("The lucky wheel has no rim item to pay its rim prize");
+        return;
+    }
+    rim->wheelIndex = engine().random().range(kFirstRim, kLastRim + 1);
+    rim->LuckyWheelRandomHheel();
+    showInfo("you won the wheel");
 }
 
 void QM_LuckyWheel::BuyTokenWithCoin() {

@@ -14,11 +14,14 @@ class Text;
 
 namespace game {
 
+class KV_ModificationColor;
 class LuckyWheelAnimator;
+class QM_Sticker;
 
 /// The lucky wheel panel: a spin costs one token, turns the wheel for 20 seconds and then pays
 /// one of seven outcomes: coins, tokens, a paint, a sticker or a rim for the car on show. The
-/// item prizes go through the shop items on the same object, as a purchase in the shop would.
+/// item prizes go through the shop items on the same object (a KV_ModificationColor, a
+/// QM_Sticker and a KV_ModificationWheel), as a purchase in the shop would.
 class QM_LuckyWheel : public engine::Behaviour {
 public:
     static constexpr int kOutcomes = 7;
@@ -31,6 +34,13 @@ public:
     static constexpr int kMaxCoins = 6000;
     static constexpr int kMinTokens = 1;
     static constexpr int kMaxTokens = 5;
+    /// Paint prizes are palette colours 1 (Gray) to 10 (Pink); White is never one.
+    static constexpr int kFirstPaint = 1;
+    static constexpr int kLastPaint = 10;
+    static constexpr int kFirstSticker = 1;
+    static constexpr int kLastSticker = 9;
+    static constexpr int kFirstRim = 1;
+    static constexpr int kLastRim = 10;
 
     /// The wheel: carries the animator and the audio source; its first child's first child is
     /// the disc that shows the sectors.
@@ -61,6 +71,8 @@ private:
     void GiftPaint();
     void GiftSticker();
     void GiftWheel();
+    static void forgetPrize(KV_ModificationColor& paint);
+    static void forgetPrize(QM_Sticker& sticker);
     void showInfo(const std::string& message);
     [[nodiscard]] LuckyWheelAnimator* animator() const;
     [[nodiscard]] engine::Entity* disc() const;

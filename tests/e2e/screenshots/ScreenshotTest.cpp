@@ -217,9 +217,11 @@ constexpr glm::ivec3 kHouseAdvert{41, 115, 217};
 constexpr glm::ivec3 kButton{242, 140, 25};
 
 TEST_F(ScreenshotTest, BootShowsTitleAndBarWithTheAppOpenAdvertOnlyWhenTheBarHasFilled) {
+    // The bar fills over two seconds of game time and the advert stays three; the shots leave a
+    // second either way for a loaded machine whose game time falls behind.
     ASSERT_EQ(play("wait 1\n"
                    "screenshot @/boot.png\n"
-                   "wait 1.3\n"
+                   "wait 2\n"
                    "screenshot @/app-open.png\n"
                    "quit\n",
                    "fill"),
@@ -248,7 +250,8 @@ TEST_F(ScreenshotTest, TheWheelTurnsAndStopsWithADrawnSectorUnderThePointer) {
                    "screenshot @/wheel-turning.png\n"
                    "wait 0.2\n"
                    "screenshot @/wheel-turning-on.png\n"
-                   "wait 16\n"
+                   // The spin runs on game time, which a loaded machine lets fall behind.
+                   "wait 24\n"
                    "expect active Canvas/LuckyWheel/WheelPrize true\n"
                    "screenshot @/wheel-prize.png\n"
                    "tap 640 462\n"
@@ -283,8 +286,9 @@ TEST_F(ScreenshotTest, TheWheelTurnsAndStopsWithADrawnSectorUnderThePointer) {
 }
 
 TEST_F(ScreenshotTest, TheCoinsPanelOffersItsAdvertsBesideTheMediumRectangle) {
-    ASSERT_EQ(play("wait 3.2\n"
-                   "tap 1200 35\n"
+    // Past the app-open advert, which closes on its own.
+    ASSERT_EQ(play("wait 6.5\n"
+                   "expect active AdCanvas/FullScreen false\n"
                    "tap 1140 660\n"
                    "wait 0.5\n"
                    "screenshot @/coins.png\n"
@@ -304,7 +308,7 @@ TEST_F(ScreenshotTest, TheResultsOfferTheirAdvertRewardsAboveTheBanner) {
                    "pref set TimeAttackDistance int 1000000\n"
                    "pref set timeAttacktime float 6\n"
                    "load 3\n"
-                   "wait 16\n"
+                   "wait 24\n"
                    "expect active Canvas/GameOver/Content true\n"
                    "screenshot @/results.png\n"
                    "quit\n",
