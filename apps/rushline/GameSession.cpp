@@ -21,6 +21,7 @@
 #include "engine/store/Store.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/boot/SceneIndices.hpp"
+#include "game/online/NetView.hpp"
 #include "game/online/NetworkSession.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
@@ -51,7 +52,9 @@ GameSession::GameSession(const Options& options) : options_(options), engine_(op
     if (options_.autopilot) {
         autopilotSubscription_ = game::KV_PlayerHandler::OnPlayerSpawned.subscribe(
             [seed = options_.seed](game::KV_PlayerHandler& run) {
-                game::attachAutopilot(run, seed);
+                if (!game::NetView::isRemote(run.entity())) {
+                    game::attachAutopilot(run, seed);
+                }
             });
     }
 }
@@ -209,7 +212,9 @@ int GameSession::run() {
         if (!options_.autopilot) {
             gamepadSubscription_ = game::KV_PlayerHandler::OnPlayerSpawned.subscribe(
                 [reading = &fe.inputFeeder->gamepad()](game::KV_PlayerHandler& run) {
-                    run.entity().addComponent<GamepadDriver>().setReading(reading);
+                    if (!game::NetView::isRemote(run.entity())) {
+                        run.entity().addComponent<GamepadDriver>().setReading(reading);
+                    }
                 });
         }
         // Automation must not stall because the window lost focus, so scripted runs keep time.

@@ -1,5 +1,8 @@
 #include "game/garage/KV_ModApplier.hpp"
 
+#include "game/online/NetView.hpp"
+#include "game/online/NetworkSession.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -125,7 +128,48 @@ bool KV_ModApplier::inMainMenu() const {
 
 void KV_ModApplier::awake() {
     SirenLights::registerPrefab(engine());
+    m_View = entity().getComponent<NetView>();
+    if (isRemoteCar()) {
+        readOwnersLook();
+        return;
+    }
     readStoredChoices();
+}
+
+bool KV_ModApplier::isRemoteCar() const {
+    const NetView* view = m_View.get();
+    return view != nullptr && view->isNetworked() && !view->isMine();
+}
+
+void KV_ModApplier::readOwnersLook() {
+    controller_ = entity().getComponent<platform::vehicle::VehicleController>();
+    const auto* session = NetworkSession::of(engine());
+    const auto* room = session ? session->client().room() : nullptr;
+    const auto* owner = room ? room->player(m_View->ownerActor()) : nullptr;
+    if (owner == nullptr) {
+        return;
+    }
+    // The owner's device wrote these; a missing or mistyped value keeps the default look.
+    const auto& look = owner->customProperties;
+    const auto read = [&look](const char* key) -> const platform::netplay::Value* {
+        const auto found = look.find(key);
+        return found == look.end() ? nullptr : &found->second;
+    };
+    if (const auto* value = read("BodyColor")) {
+        if (const auto* rgb = std::get_if<platform::netplay::Vec3>(value)) {
+            multiBodyColor = glm::clamp(glm::vec3(rgb->x, rgb->y, rgb->z), 0.0f, 1.0f);
+        }
+    }
+    if (const auto* value = read("SelectedWheel")) {
+        if (const auto* index = std::get_if<std::int32_t>(value)) {
+            multiSelectedWheel = *index;
+        }
+    }
+    if (const auto* value = read("SelectedSticker")) {
+        if (const auto* index = std::get_if<std::int32_t>(value)) {
+            multiSelectedSticker = *index;
+        }
+    }
 }
 
 void KV_ModApplier::readStoredChoices() {
@@ -181,7 +225,30 @@ void KV_ModApplier::start() {
 
 void KV_ModApplier::UpdateStats() {
     // A duel's remote car gets a pass of its own, dressed from its owner's published look.
+    if (isRemoteCar()) {
+        applyRemoteCar();
+        return;
+    }
     applyOwnCar();
+}
+
+void KV_ModApplier::applyRemoteCar() {
+    bodyColor = {multiBodyColor.r, multiBodyColor.g, multiBodyColor.b, 1.0f};
+    wheelIndex = multiSelectedWheel;
+    stickerIndex = multiSelectedSticker;
+    selectedWheel = wheelModelAt(wheelIndex, entity().name());
+    applyPaint();
+    applyRims();
+    if (CarModel* model = carModel()) {
+        applyStickers(*model);
+    }
+    refreshPlates();
+    engine::Log::info("Duel: dressed " + entity().name() + " of actor " +
+                      std::to_string(m_View->ownerActor()) + " in paint " +
+                      std::to_string(bodyColor.r).substr(0, 4) + " " +
+                      std::to_string(bodyColor.g).substr(0, 4) + " " +
+                      std::to_string(bodyColor.b).substr(0, 4) + ", wheel " +
+                      std::to_string(wheelIndex) + ", sticker " + std::to_string(stickerIndex));
 }
 
 void KV_ModApplier::applyOwnCar() {
@@ -262,7 +329,9 @@ void KV_ModApplier::applyRims() {
             collider->setRadius(radius);
         }
     }
-    profile().setInt(key(keys::kSelectedWheel), wheelIndex);
+    if (!isRemoteCar()) {
+        profile().setInt(key(keys::kSelectedWheel), wheelIndex);
+    }
 }
 
 void KV_ModApplier::applyCalipers(CarModel& model) {
@@ -313,7 +382,9 @@ void KV_ModApplier::applyStickers(CarModel& model) {
             decal->setActive(decal == chosen);
         }
     }
-    profile().setInt(key(keys::kSelectedSticker), stickerIndex);
+    if (!isRemoteCar()) {
+        profile().setInt(key(keys::kSelectedSticker), stickerIndex);
+    }
 }
 
 void KV_ModApplier::refreshPlates() {

@@ -17,6 +17,7 @@
 namespace game {
 
 class CarModel;
+class NetView;
 
 /// Turns a car's stored modifications into what the player sees and drives: upgrade levels into
 /// the controller's limits, paint, rims, calipers, stickers, plates, siren lights, nitrous and
@@ -54,6 +55,13 @@ public:
     [[nodiscard]] engine::Entity* frontSirenLights() const { return frontSiren_.get(); }
     [[nodiscard]] engine::Entity* rearSirenLights() const { return rearSiren_.get(); }
 
+    /// The car's identity in a duel; a car not owned here is dressed from its owner's look.
+    engine::Ref<NetView> m_View;
+    /// A duel opponent's published look: body colour (red, green, blue), wheel and sticker.
+    glm::vec3 multiBodyColor{1.0f};
+    int multiSelectedWheel = 0;
+    int multiSelectedSticker = 0;
+
     engine::Color bodyColor{1.0f, 1.0f, 1.0f, 1.0f};
     /// The prefab name of the wheel model to fit; empty fits nothing.
     std::string selectedWheel;
@@ -78,6 +86,10 @@ private:
     [[nodiscard]] bool inMainMenu() const;
 
     void readStoredChoices();
+    /// A car counts as remote when the game is in a room and its view is owned elsewhere.
+    [[nodiscard]] bool isRemoteCar() const;
+    void readOwnersLook();
+    void applyRemoteCar();
     void applyOwnCar();
     void applyStats();
     void applyPaint();

@@ -41,6 +41,11 @@ bool NetView::isNetworked() const {
     return view() != nullptr && NetworkSession::inRoom(engine());
 }
 
+bool NetView::isRemote(const engine::Entity& entity) {
+    const NetView* view = entity.getComponent<NetView>();
+    return view != nullptr && view->isNetworked() && !view->isMine();
+}
+
 void NetView::onRemoteCall(std::string method, net::RpcHandler handler) {
     remoteCalls_.emplace_back(std::move(method), std::move(handler));
     attach();

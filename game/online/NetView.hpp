@@ -31,6 +31,9 @@ public:
     [[nodiscard]] bool isMine() const;
     /// The view exists in the current room.
     [[nodiscard]] bool isNetworked() const;
+    /// True for a duel opponent's car: in a room, with a view owned elsewhere. Every other entity,
+    /// one without a view included, counts as the local player's.
+    [[nodiscard]] static bool isRemote(const engine::Entity& entity);
 
     /// Registers the handler of remote call `method`; it is dropped with the entity.
     void onRemoteCall(std::string method, platform::netplay::RpcHandler handler);

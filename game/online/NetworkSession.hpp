@@ -42,6 +42,7 @@ public:
     [[nodiscard]] static bool inRoom(const engine::Engine& engine);
 
     [[nodiscard]] platform::netplay::NetClient& client() { return client_; }
+    [[nodiscard]] const platform::netplay::NetClient& client() const { return client_; }
 
     /// Lets engine prefab `prefab` be created through the room; its root must carry a NetView.
     void registerNetworkPrefab(const std::string& prefab);

@@ -1,5 +1,8 @@
 #include "game/race/KV_GamePlayHandler.hpp"
 
+#include "game/online/NetView.hpp"
+#include "game/online/NetworkSession.hpp"
+
 #include <string>
 
 #include "engine/audio/AudioLibrary.hpp"
@@ -25,6 +28,8 @@
 
 namespace game {
 namespace {
+
+constexpr float kDuelLaneOffset = 3.5f;
 
 constexpr float kMusicVolume = 0.35f;
 constexpr double kFadeInDelay = 0.5;
@@ -184,9 +189,19 @@ void KV_GamePlayHandler::SpawnCar() {
                            " is not in the car catalogue; spawning car 0");
         index = 0;
     }
-    const glm::vec3 at =
-        spawnLocation.alive() ? spawnLocation->transform().position() : glm::vec3(0.0f);
-    engine::Entity* car = engine().instantiate(cars[static_cast<std::size_t>(index)].playerCar, at);
+    glm::vec3 at = spawnLocation.alive() ? spawnLocation->transform().position() : glm::vec3(0.0f);
+    const std::string& model = cars[static_cast<std::size_t>(index)].playerCar;
+    engine::Entity* car = nullptr;
+    if (auto* session = NetworkSession::of(engine()); session && session->client().inRoom()) {
+        // In a duel the car exists on both devices; the joiner starts a lane to the left, so the
+        // two cars do not stand in each other.
+        if (!session->client().isMasterClient()) {
+            at.x -= kDuelLaneOffset;
+        }
+        car = session->instantiate(model, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    } else {
+        car = engine().instantiate(model, at);
+    }
     player = car;
     if (!car) {
         return;
@@ -201,6 +216,10 @@ void KV_GamePlayHandler::SpawnCar() {
 }
 
 void KV_GamePlayHandler::KV_PlayerHandler_OnPlayerSpawned(KV_PlayerHandler& car) {
+    // The duel opponent's replica announces itself too; the race is the local car's.
+    if (NetView::isRemote(car.entity())) {
+        return;
+    }
     gameStarted = false;
     if (auto* controller = car.carController.get()) {
         controller->setCanControl(false);

@@ -1,5 +1,7 @@
 #include "game/race/RaceDashboardDisplay.hpp"
 
+#include "game/online/NetView.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -110,6 +112,9 @@ void RaceDashboardDisplay::onDisable() {
 
 void RaceDashboardDisplay::OnPlayerSpawned(KV_PlayerHandler& player) {
     // In a duel the opponent's replica announces itself too; it must not take the display.
+    if (NetView::isRemote(player.entity())) {
+        return;
+    }
     if (!room.inRoom() || room.isLocalPlayers(player)) {
         handler = &player;
     }

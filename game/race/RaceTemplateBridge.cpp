@@ -1,5 +1,7 @@
 #include "game/race/RaceTemplateBridge.hpp"
 
+#include "game/online/NetView.hpp"
+
 #include "engine/core/Engine.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
@@ -12,7 +14,8 @@ void RaceTemplateBridge::onEnable() {
     spawnedSubscription_ =
         KV_PlayerHandler::OnPlayerSpawned.subscribe(*this, [this](KV_PlayerHandler& run) {
             racing::KV_CarCamera* view = camera.get();
-            if (!view) {
+            // The camera stays on the local car when the duel opponent's replica appears.
+            if (!view || NetView::isRemote(run.entity())) {
                 return;
             }
             view->setTarget(&run.entity(), run.entity().findChild("icMekan"));

@@ -1,5 +1,6 @@
 #include "game/scenes/cars/CarBuilder.hpp"
 
+#include "game/online/NetCarScriptManager.hpp"
 #include "game/online/NetView.hpp"
 
 #include <algorithm>
@@ -713,6 +714,7 @@ engine::Entity& CarBuilder::build(engine::Engine& engine, const CarDesign& spec)
     car.addComponent<NetView>();
     car.addComponent<KV_ModApplier>();
     car.addComponent<KV_PlayerHandler>();
+    car.addComponent<NetCarScriptManager>();
     auto& camera = child(engine, car, "TPS Camera",
                          {0.0f, spec.roofHeight - layout.restHeight + 0.9f, layout.rear - 4.0f});
     camera.transform().setLocalEulerAngles({8.0f, 0.0f, 0.0f});
