@@ -12,8 +12,9 @@
 #include "engine/app/PrefsDump.hpp"
 #include "engine/app/SdlWindow.hpp"
 #include "engine/app/WindowedRunner.hpp"
+#include "engine/audio/AudioLibrary.hpp"
 #include "engine/audio/AudioSystem.hpp"
-#include "engine/audio/sdl/SdlAudioOutput.hpp"
+#include "engine/audio/sdl/DeferredAudioOutput.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/sdl/SdlInputFeeder.hpp"
@@ -202,12 +203,9 @@ int GameSession::run() {
                 });
             }));
         fe.renderer = &engine_.addModule(std::make_unique<engine::GlRenderer>());
-        std::string error;
-        if (auto output = engine::SdlAudioOutput::open(*audio_, {}, error)) {
-            engine_.addModule(std::move(output));
-        } else {
-            engine::Log::info("Playing without sound: " + error);
-        }
+        engine_.addModule(std::make_unique<engine::DeferredAudioOutput>(
+            *audio_, engine_.findModule<engine::AudioLibrary>(),
+            engine::SdlAudioOutput::Settings{}));
         fe.inputFeeder = std::make_unique<engine::SdlInputFeeder>(*input_, fe.window->handle());
         if (!options_.autopilot) {
             gamepadSubscription_ = game::KV_PlayerHandler::OnPlayerSpawned.subscribe(

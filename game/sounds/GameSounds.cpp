@@ -185,25 +185,47 @@ Clip wheelSpin() {
 
 }  // namespace
 
-std::vector<std::pair<std::string, Clip>> GameSounds::synthesise() {
-    const Track menu{
+std::vector<GameSounds::Recipe> GameSounds::recipes() {
+    // The music's length: eight bars of four beats.
+    auto musicSeconds = [](double beatsPerMinute) {
+        return 60.0 / beatsPerMinute * kBars * kBeatsPerBar;
+    };
+    static const Track menu{
         96.0, {{{57, true}, {53, false}, {48, false}, {55, false}}}, false, false, 0.6f};
-    const Track race1{
+    static const Track race1{
         128.0, {{{52, true}, {48, false}, {55, false}, {50, false}}}, true, true, 0.9f};
-    const Track race2{
+    static const Track race2{
         140.0, {{{50, true}, {46, false}, {53, false}, {48, false}}}, true, true, 1.0f};
+    return {
+        {kMenuMusic, musicSeconds(menu.beatsPerMinute), [] { return music(kMenuMusic, menu); }},
+        {kRaceMusic1, musicSeconds(race1.beatsPerMinute), [] { return music(kRaceMusic1, race1); }},
+        {kRaceMusic2, musicSeconds(race2.beatsPerMinute), [] { return music(kRaceMusic2, race2); }},
+        {kEngine, 1.0, engineLoop},
+        {kHorn, 0.5, horn},
+        {kSiren, 2.0, siren},
+        {kCrash, 1.2, crash},
+        {kNearMiss, 0.6, nearMiss},
+        {kButtonClick, 0.06, buttonClick},
+        {kLabelSlide, 0.3, labelSlide},
+        {kCountingPoints, 0.07, countingPoints},
+        {kBombTimer, 1.0, bombTimer},
+        {kWheelSpin, 20.05, wheelSpin},
+    };
+}
+
+std::vector<std::pair<std::string, Clip>> GameSounds::synthesise() {
     std::vector<std::pair<std::string, Clip>> clips;
-    for (Clip clip : {music(kMenuMusic, menu), music(kRaceMusic1, race1), music(kRaceMusic2, race2),
-                      engineLoop(), horn(), siren(), crash(), nearMiss(), buttonClick(),
-                      labelSlide(), countingPoints(), bombTimer(), wheelSpin()}) {
-        clips.emplace_back(clip->name(), std::move(clip));
+    for (const Recipe& recipe : recipes()) {
+        clips.emplace_back(recipe.name, recipe.make());
     }
     return clips;
 }
 
 void GameSounds::addTo(engine::AudioLibrary& library) {
-    for (auto& [name, clip] : synthesise()) {
-        library.add(name, std::move(clip));
+    for (const Recipe& recipe : recipes()) {
+        // A whole number of samples, as the synthesised clip has.
+        const double seconds = std::ceil(recipe.seconds * kSampleRate) / kSampleRate;
+        library.addRecipe(recipe.name, seconds, recipe.make);
     }
 }
 

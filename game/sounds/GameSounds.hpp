@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,10 +14,11 @@ class AudioLibrary;
 
 namespace game {
 
-/// The game's own sounds, synthesised in code at start-up (a fraction of a second, a few
-/// megabytes): menu and race music, the engine, horn, siren, crash, near miss, button click,
-/// label slide, point counting, bomb timer and lucky-wheel spin. Headless runs get the same
-/// clips, so data files name them the same way everywhere.
+/// The game's own sounds, synthesised in code (a fraction of a second, a few megabytes): menu
+/// and race music, the engine, horn, siren, crash, near miss, button click, label slide, point
+/// counting, bomb timer and lucky-wheel spin. The library makes each when first needed in a run
+/// that is heard; headless runs get silent clips of the same names and lengths, so data files
+/// name them the same way everywhere.
 class GameSounds {
 public:
     /// Clip names as the data files use them.
@@ -36,11 +38,20 @@ public:
     static constexpr const char* kCrash = "crash";
     static constexpr const char* kWheelSpin = "wheel-spin";
 
-    /// Every clip with its name.
+    /// A clip's name, length and the code that synthesises it.
+    struct Recipe {
+        const char* name;
+        double seconds;
+        std::function<std::shared_ptr<const engine::AudioClip>()> make;
+    };
+
+    /// Every clip's recipe.
+    [[nodiscard]] static std::vector<Recipe> recipes();
+    /// Every clip with its name, synthesised now.
     [[nodiscard]] static std::vector<
         std::pair<std::string, std::shared_ptr<const engine::AudioClip>>>
     synthesise();
-    /// Synthesises every clip and adds it to `library` under its name.
+    /// Adds every clip's recipe to `library` under its name.
     static void addTo(engine::AudioLibrary& library);
 
     /// The sample rate of every clip: enough for game sounds, half the memory of CD rate.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioLibrary.hpp"
 #include "game/sounds/GameSounds.hpp"
 #include "template/assets/KV_VantorroProperties.hpp"
 
@@ -38,6 +39,22 @@ std::set<std::string> assetClipNames() {
         names.insert(name);
     }
     return names;
+}
+
+TEST(GameSoundsTest, ASilentRunGetsEveryClipByNameWithTheLengthOfTheSynthesisedOne) {
+    const Clips clips = synthesised();
+    engine::AudioLibrary library;
+    game::GameSounds::addTo(library);
+    for (const auto& [name, clip] : clips) {
+        const auto standIn = library.find(name);
+        ASSERT_NE(standIn, nullptr) << name;
+        EXPECT_TRUE(standIn->samples().empty()) << name << ": nothing synthesised unheard";
+        EXPECT_NEAR(standIn->length(), clip->length(), 0.5 / game::GameSounds::kSampleRate) << name;
+    }
+    library.setAudible(true);
+    for (const auto& [name, clip] : clips) {
+        EXPECT_EQ(library.find(name)->samples(), clip->samples()) << name << ": heard, it is real";
+    }
 }
 
 TEST(GameSoundsTest, EveryClipTheDataNamesIsSynthesisedAndAudible) {
