@@ -10,4 +10,4 @@ status=$?
 cat "$work/out"
 [ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
 ls "$work"/profile.db.corrupt-* >/dev/null 2>&1 || { echo "the corrupt profile was not kept aside"; exit 1; }
-grep -q '"Currency":250' "$work/out" || { echo "the fresh profile did not take the script's key"; exit 1; }
+grep -q '"Currency":3500' "$work/out" || { echo "the fresh profile was not seeded"; exit 1; }

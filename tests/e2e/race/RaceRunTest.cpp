@@ -6,7 +6,6 @@
 #include <string>
 
 #include "GameRun.hpp"
-#include "game/race/RunRules.hpp"
 
 namespace {
 
@@ -58,7 +57,10 @@ TEST_F(RaceRunTest, ATimedRacePaysCoinsExperienceTokensAndDistance) {
     EXPECT_GT(coins, 0) << run.output;
     EXPECT_EQ(coins, experience);
     EXPECT_GT(distance, 2.0f) << "the autopilot should cover kilometres in 150 s";
-    EXPECT_EQ(run.prefs.value("Token", 0), game::run_rules::tokensForDistance(distance));
+    // A race pays a token per band passed: over 2, 4.5, 7 and 10 km.
+    const int tokens =
+        (distance > 2.0f) + (distance > 4.5f) + (distance > 7.0f) + (distance > 10.0f);
+    EXPECT_EQ(run.prefs.value("Token", 0), tokens);
     EXPECT_EQ(run.prefs.value("TotalPlayedCount", 0), 1);
 }
 

@@ -93,13 +93,25 @@ TEST_F(TimeTest, ScheduledCallsRunAfterTheirDelayAndCancelByName) {
 }
 
 TEST_F(TimeTest, ScheduledCallsOfADestroyedOwnerAreDropped) {
+    // Counts outside the owner, so a call that ran after the destroy shows here (and the
+    // sanitizers see it touch the freed owner).
+    struct CountingScheduler : engine::Behaviour {
+        int* runs = nullptr;
+        void start() override {
+            invoke("later", 1.0, [counter = runs] { ++*counter; });
+            invokeRepeating("often", 0.0, 0.1, [counter = runs] { ++*counter; });
+        }
+    };
+    int runs = 0;
     auto& e = engine.createEntity("s");
-    auto& s = e.addComponent<Scheduler>();
-    frames(1);
+    e.addComponent<CountingScheduler>().runs = &runs;
+    frames(3);
+    EXPECT_GE(runs, 1) << "the repeating call runs while its owner lives";
     engine.destroy(e);
-    (void)s;
-    seconds(4.0);  // no call may touch the freed owner (sanitizers watch this)
-    SUCCEED();
+    frames(1);  // the owner goes at the end of this frame
+    const int whenGone = runs;
+    seconds(4.0);
+    EXPECT_EQ(runs, whenGone);
 }
 
 TEST_F(TimeTest, RandomRangesExcludeTheIntegerMaximumAndIncludeFloatBounds) {

@@ -248,6 +248,22 @@ TEST_F(KV_ModApplierTest, EnableSetsTheCarOnTheGroundOrLeavesItWithoutGround) {
     }
 }
 
+// The menu keeps its cars and shows one by activating it: each showing sets it on the ground
+// again, wherever it was left while hidden.
+TEST_F(KV_ModApplierTest, ACarShownAgainIsSetOnTheGroundAgain) {
+    const float rest = game::CarBuilder::restHeight(*game::CarDesign::find(kGolf));
+    load(kRaceScene);
+    game::KV_ModApplier& applier = spawn();
+    for (const float hiddenAt : {4.0f, 0.5f}) {
+        applier.entity().setActive(false);
+        applier.transform().setPosition({1.0f, hiddenAt, 3.0f});
+        applier.entity().setActive(true);
+        EXPECT_NEAR(applier.transform().position().y, rest, 1e-3f) << "hidden at " << hiddenAt;
+        EXPECT_FLOAT_EQ(applier.transform().position().x, 1.0f);
+        EXPECT_FLOAT_EQ(applier.transform().position().z, 3.0f);
+    }
+}
+
 TEST_F(KV_ModApplierTest, ARaceShowsExactlyTheFittedRimOnEveryWheel) {
     profile().setInt(golfKey(game::keys::kSelectedWheel), 4);
     load(kRaceScene);

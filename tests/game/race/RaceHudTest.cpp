@@ -194,9 +194,10 @@ TEST_F(RaceHudDrivingTest, NeedleFollowsTheRunningEngine) {
     const float rpm = car().engineRpm();
     ASSERT_GE(rpm, 1500.0f);
     frames(1);
+    // The dial turns one degree per 52 rpm from 70 degrees at rest (1500 rpm: 41.15 degrees).
+    const float angle = 70.0f - car().engineRpm() / 52.0f;
     const glm::quat expected =
-        engine::Transform::fromEuler({game::RaceDashboardDisplay::kNeedleTilt, 0.0f,
-                                      game::RaceDashboardDisplay::needleAngle(car().engineRpm())});
+        engine::Transform::fromEuler({game::RaceDashboardDisplay::kNeedleTilt, 0.0f, angle});
     EXPECT_NEAR(std::abs(glm::dot(needle.transform().localRotation(), expected)), 1.0f, 1e-4f);
 }
 

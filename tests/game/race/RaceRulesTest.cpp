@@ -221,17 +221,24 @@ TEST_F(RaceRulesTest, DistanceAchievementIsReportedOnceTheLifetimeReachesTenKilo
     engine.addModule(std::make_unique<platform::gameservices::GameServices>(
         platform::gameservices::GameServicesSettings{
             {ids.distance, ids.combo, ids.car, ids.wheel}}));
-    for (const float lifetime : {9.0f, 9.999f}) {
+    // The race drives some tens of metres: from 9.999 km that passes 10 km, from 9 km it does not.
+    const struct {
+        float lifetime;
+        bool reported;
+    } cases[] = {{9.0f, false}, {9.999f, true}};
+    for (const auto& c : cases) {
         log.clear();
-        profile().setFloat("TotalDistance", lifetime);
+        profile().setFloat("TotalDistance", c.lifetime);
         startRace(0);
         finishCountdown();
         body().setVelocity({0.0f, 0.0f, 30.0f});
-        seconds(0.2);  // about 6 m: only the second lifetime reaches 10 km
+        seconds(0.2);
         run().OnGameOver(1.0f);
         frames(2);
-        const bool reached = profile().getFloat("TotalDistance") >= 10.0f;
-        EXPECT_EQ(log.contains(game::Achievements::kReportedLine), reached) << lifetime;
+        const float driven = profile().getFloat("TotalDistance") - c.lifetime;
+        EXPECT_GT(driven, 0.01f) << c.lifetime;
+        EXPECT_LT(driven, 0.5f) << c.lifetime;
+        EXPECT_EQ(log.contains(game::Achievements::kReportedLine), c.reported) << c.lifetime;
     }
 }
 

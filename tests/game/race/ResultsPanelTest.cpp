@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ResultsHudFixture.hpp"
-#include "game/race/RunRules.hpp"
 
 namespace {
 
@@ -27,13 +26,15 @@ protected:
         r.OnGameOver(1.0f);
     }
 
-    [[nodiscard]] static game::run_rules::MoneyBreakdown base(float distanceKm) {
-        const game::run_rules::MoneyRates rates{game::KV_GameOverPanel::totalDistanceMoneyMP(),
-                                                game::KV_GameOverPanel::totalNearMissMoneyMP(),
-                                                game::KV_GameOverPanel::totalOverspeedMoneyMP(),
-                                                game::KV_GameOverPanel::totalOppositeDirectionMP()};
-        return game::run_rules::baseMoney({distanceKm, 7, 12.34f, 5.55f}, rates);
-    }
+    // The run above at the properties' rates (40 a km, 10 a near miss, 3 a high-speed second, 5
+    // an oncoming second), each rounded down: 3.456 km pays 138 + 70 + 37 + 27.
+    static constexpr int kDistanceCoins = 138;
+    static constexpr int kNearMissCoins = 70;
+    static constexpr int kHighSpeedCoins = 37;
+    static constexpr int kOncomingCoins = 27;
+    static constexpr int kCoins = 272;
+    // 10.01 km pays 400 for the distance.
+    static constexpr int kCoinsOfTenKilometres = 534;
 };
 
 TEST_F(ResultsPanelTest, PaysAtOnceAndShowsResultsAndTitleOneRealSecondLaterWithTimeStopped) {
@@ -59,7 +60,6 @@ TEST_F(ResultsPanelTest, PaysAtOnceAndShowsResultsAndTitleOneRealSecondLaterWith
 TEST_F(ResultsPanelTest, LabelsShowTheRunInTheirFormats) {
     endRunWith(0, 3.456f);
     seconds(1.05);
-    const auto money = base(3.456f);
     const struct {
         const char* name;
         engine::Text* label;
@@ -70,11 +70,11 @@ TEST_F(ResultsPanelTest, LabelsShowTheRunInTheirFormats) {
         {"near misses", results->totalNearMiss.get(), "7"},
         {"high-speed seconds, one decimal", results->totalOverspeed.get(), "12.3"},
         {"oncoming seconds, one decimal", results->totalOppositeDirection.get(), "5.6"},
-        {"distance coins", results->totalDistanceMoney.get(), std::to_string(money.distance)},
-        {"near-miss coins", results->totalNearMissMoney.get(), std::to_string(money.nearMiss)},
-        {"high-speed coins", results->totalOverspeedMoney.get(), std::to_string(money.overspeed)},
+        {"distance coins", results->totalDistanceMoney.get(), std::to_string(kDistanceCoins)},
+        {"near-miss coins", results->totalNearMissMoney.get(), std::to_string(kNearMissCoins)},
+        {"high-speed coins", results->totalOverspeedMoney.get(), std::to_string(kHighSpeedCoins)},
         {"oncoming coins", results->totalOppositeDirectionMoney.get(),
-         std::to_string(money.oppositeDirection)},
+         std::to_string(kOncomingCoins)},
         {"tokens", results->totalToken.get(), "1"},
     };
     for (const auto& c : cases) {
@@ -85,7 +85,7 @@ TEST_F(ResultsPanelTest, LabelsShowTheRunInTheirFormats) {
 TEST_F(ResultsPanelTest, TotalCountsUpToTheCoinsWithTheCareerBonusAndTokensAreNotCounted) {
     profile().setInt("EkCoin", 500);
     endRunWith(2, 10.01f);  // a won time attack: the bonus is paid
-    const int expected = base(10.01f).total() + 500;
+    const int expected = kCoinsOfTenKilometres + 500;
     ASSERT_EQ(run().money, expected);
     seconds(1.05);
     EXPECT_EQ(results->totalMoney->text(), "0") << "the count starts from 0";
@@ -120,7 +120,7 @@ class ResultsExperienceTest : public ResultsPanelTest,
 
 TEST_P(ResultsExperienceTest, TheResultsRefreshTheExperienceLineWithTheRacesCoins) {
     const ExperienceCase& c = GetParam();
-    profile().setInt("EXP", c.pointsAfterRace - base(3.456f).total());
+    profile().setInt("EXP", c.pointsAfterRace - kCoins);
     endRunWith(0, 3.456f);
     seconds(1.05);
     EXPECT_EQ(experience->expLvlText->text(), c.level) << c.name;
