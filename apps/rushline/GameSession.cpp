@@ -18,6 +18,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/sdl/SdlInputFeeder.hpp"
+#include "engine/render/TextMesh.hpp"
 #include "engine/render/gl/GlRenderer.hpp"
 #include "engine/store/Store.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -147,7 +148,24 @@ engine::AutomationHooks GameSession::automationHooks() {
         }
         return ui->press({x, y}, error);
     };
-    hooks.textOf = [](engine::Entity& entity) { return engine::UiSystem::textOf(entity); };
+    hooks.dragTo = [this](float x, float y, std::string& error) {
+        auto* ui = engine_.findModule<engine::UiSystem>();
+        if (!ui) {
+            error = "this run has no UI";
+            return false;
+        }
+        return ui->dragTo({x, y}, error);
+    };
+    hooks.textOf = [](engine::Entity& entity) -> std::optional<std::string> {
+        if (auto shown = engine::UiSystem::textOf(entity)) {
+            return shown;
+        }
+        // Text in the world: number plates.
+        if (const auto* mesh = entity.getComponent<engine::TextMesh>()) {
+            return mesh->text();
+        }
+        return std::nullopt;
+    };
     hooks.screenshot = [this](const std::string& file, std::string& error) {
         if (!frontend_) {
             error = "this run has no window";

@@ -23,6 +23,9 @@ struct AutomationHooks {
     /// Presses (true) or lifts (false) the pointer at a point in pixels of the reference
     /// resolution, through the UI's hit testing; false with a reason in `error` when it cannot.
     std::function<bool(float x, float y, bool down, std::string& error)> touch;
+    /// Moves the pressed pointer to a point in pixels of the reference resolution, dragging;
+    /// false with a reason in `error` when it cannot.
+    std::function<bool(float x, float y, std::string& error)> dragTo;
     /// Injects a key change by name; false for an unknown key name.
     std::function<bool(const std::string& key, bool down)> key;
     /// The text shown by the entity, if it shows one.

@@ -75,6 +75,14 @@ std::string checkShape(const std::vector<std::string>& w) {
         }
         return {};
     }
+    if (command == "drag") {
+        const bool counted = w.size() == 6 && isNumber(w[5]) && std::atoi(w[5].c_str()) > 0;
+        if ((w.size() != 5 && !counted) || !isNumber(w[1]) || !isNumber(w[2]) || !isNumber(w[3]) ||
+            !isNumber(w[4])) {
+            return "usage: drag X1 Y1 X2 Y2 [FRAMES]";
+        }
+        return {};
+    }
     if (command == "type") {
         return need(2, "type TEXT");
     }

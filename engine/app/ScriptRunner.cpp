@@ -5,6 +5,8 @@
 #include <sstream>
 #include <utility>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/store/Store.hpp"
@@ -13,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr double kFloatTolerance = 1e-4;
+/// A drag without a frame count takes this many frames between its press and its release.
+constexpr int kDragFrames = 20;
 
 /// The words from `first` on, joined by single spaces, with "\n" standing for a line break.
 std::string restOfLine(const ScriptLine& line, std::size_t first) {
@@ -80,6 +84,9 @@ bool ScriptRunner::advance() {
     if (ended_) {
         return false;
     }
+    if (continueDrag()) {
+        return true;
+    }
     if (blocked()) {
         return true;
     }
@@ -90,7 +97,7 @@ bool ScriptRunner::advance() {
             ended_ = true;
             return false;
         }
-        if (blocked()) {
+        if (!dragSteps_.empty() || blocked()) {
             return true;
         }
     }
@@ -144,6 +151,9 @@ bool ScriptRunner::execute(const ScriptLine& line) {
     }
     if (command == "type") {
         return typeText(line);
+    }
+    if (command == "drag") {
+        return drag(line);
     }
     if (command == "key") {
         return pressKey(line);
@@ -320,11 +330,55 @@ bool ScriptRunner::tap(const ScriptLine& line) {
 
 bool ScriptRunner::typeText(const ScriptLine& line) {
     std::string error = "this run has no text input";
-    if (!hooks_.type || !hooks_.type(restOfLine(line, 1), error)) {
+    // "\b" stands for Backspace, as "\n" stands for Enter.
+    std::string typed = restOfLine(line, 1);
+    for (auto at = typed.find("\\b"); at != std::string::npos; at = typed.find("\\b", at)) {
+        typed.replace(at, 2, "\b");
+        ++at;
+    }
+    if (!hooks_.type || !hooks_.type(typed, error)) {
         return fail(line, error);
     }
     // The text reaches the field in the next frame; the script goes on once it has.
     framesLeft_ = 1;
+    return true;
+}
+
+bool ScriptRunner::drag(const ScriptLine& line) {
+    const auto& w = line.words;
+    const glm::vec2 from(std::strtof(w[1].c_str(), nullptr), std::strtof(w[2].c_str(), nullptr));
+    const glm::vec2 to(std::strtof(w[3].c_str(), nullptr), std::strtof(w[4].c_str(), nullptr));
+    const int steps = w.size() == 6 ? std::atoi(w[5].c_str()) : kDragFrames;
+    std::string error = "this run has no pointer";
+    if (!hooks_.touch || !hooks_.dragTo || !hooks_.touch(from.x, from.y, true, error)) {
+        return fail(line, error);
+    }
+    // One step a frame, so every frame between the press and the release sees the pointer move.
+    for (int i = 1; i <= steps; ++i) {
+        const glm::vec2 at =
+            from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        dragSteps_.push_back({DragStep::Action::Move, at.x, at.y});
+    }
+    dragSteps_.push_back({DragStep::Action::Release, to.x, to.y});
+    dragLine_ = line.number;
+    return true;
+}
+
+bool ScriptRunner::continueDrag() {
+    if (dragSteps_.empty()) {
+        return false;
+    }
+    const DragStep step = dragSteps_.front();
+    dragSteps_.pop_front();
+    std::string error;
+    const bool done = step.action == DragStep::Action::Move
+                          ? hooks_.dragTo(step.x, step.y, error)
+                          : hooks_.touch(step.x, step.y, false, error);
+    if (!done) {
+        Log::warning(script_.name() + ":" + std::to_string(dragLine_) +
+                     ": drag cut short: " + error);
+        dragSteps_.clear();
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,9 @@ private:
     bool click(const ScriptLine& line);
     bool tap(const ScriptLine& line);
     bool typeText(const ScriptLine& line);
+    bool drag(const ScriptLine& line);
+    /// Sends the next step of a drag in progress; false when there is none.
+    [[nodiscard]] bool continueDrag();
     bool screenshot(const ScriptLine& line);
     [[nodiscard]] Entity* entityAt(const std::string& path, bool includeInactive) const;
 
@@ -51,6 +55,13 @@ private:
     double waitUntil_ = -1.0;
     std::string releaseAfterWait_;            // a held key released when the wait ends
     std::optional<glm::vec2> liftAfterWait_;  // a held tap lifted when the wait ends
+    struct DragStep {
+        enum class Action { Move, Release } action;
+        float x;
+        float y;
+    };
+    std::deque<DragStep> dragSteps_;  // one a frame
+    int dragLine_ = 0;
     std::optional<std::string> failure_;
     bool ended_ = false;
 };

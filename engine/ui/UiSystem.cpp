@@ -274,22 +274,23 @@ bool UiSystem::tap(glm::vec2 referencePoint, std::string& error) {
 }
 
 bool UiSystem::press(glm::vec2 referencePoint, std::string& error) {
-    Input* input = engine_.findModule<Input>();
-    if (!input) {
-        error = "this run has no pointer";
-        return false;
-    }
-    const glm::vec2 reference = screenSizeOf(engine_) / referenceScale(engine_);
-    if (!(referencePoint.x >= 0.0f && referencePoint.y >= 0.0f && referencePoint.x < reference.x &&
-          referencePoint.y < reference.y)) {
-        error = "the point lies off the screen of " + std::to_string(std::lround(reference.x)) +
-                "x" + std::to_string(std::lround(reference.y));
+    const auto at = pointerTarget(referencePoint, error);
+    if (!at) {
         return false;
     }
     // The pointer moves there first, as a mouse would, so hover follows the tap too.
-    const glm::vec2 at = screenFromReference(engine_, referencePoint);
-    input->injectTouchMove(0, at);
-    input->injectTouchDown(0, at);
+    Input* input = engine_.findModule<Input>();
+    input->injectTouchMove(0, *at);
+    input->injectTouchDown(0, *at);
+    return true;
+}
+
+bool UiSystem::dragTo(glm::vec2 referencePoint, std::string& error) {
+    const auto at = pointerTarget(referencePoint, error);
+    if (!at) {
+        return false;
+    }
+    engine_.findModule<Input>()->injectTouchMove(0, *at);
     return true;
 }
 
@@ -301,6 +302,22 @@ void UiSystem::release(glm::vec2 referencePoint) {
 
 void UiSystem::setTextScale(float scale) {
     textScale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.5f, 2.0f);
+}
+
+std::optional<glm::vec2> UiSystem::pointerTarget(glm::vec2 referencePoint,
+                                                 std::string& error) const {
+    if (!engine_.findModule<Input>()) {
+        error = "this run has no pointer";
+        return std::nullopt;
+    }
+    const glm::vec2 reference = screenSizeOf(engine_) / referenceScale(engine_);
+    if (!(referencePoint.x >= 0.0f && referencePoint.y >= 0.0f && referencePoint.x < reference.x &&
+          referencePoint.y < reference.y)) {
+        error = "the point lies off the screen of " + std::to_string(std::lround(reference.x)) +
+                "x" + std::to_string(std::lround(reference.y));
+        return std::nullopt;
+    }
+    return screenFromReference(engine_, referencePoint);
 }
 
 float UiSystem::referenceScale(const Engine& engine) {

@@ -74,6 +74,9 @@ public:
     [[nodiscard]] bool press(glm::vec2 referencePoint, std::string& error);
     /// Lifts the pointer pressed by `press` at that point.
     void release(glm::vec2 referencePoint);
+    /// Moves the pointer pressed by `press` to that point, dragging; false with a reason in
+    /// `error` as `press`.
+    [[nodiscard]] bool dragTo(glm::vec2 referencePoint, std::string& error);
     /// Screen pixels (y up) per pixel of the reference resolution: automation speaks in pixels of
     /// a canvas with the default reference resolution, matched to the screen's width.
     [[nodiscard]] static float referenceScale(const Engine& engine);
@@ -110,6 +113,10 @@ private:
                                                glm::vec2 screenPoint);
     [[nodiscard]] static Button* buttonOver(const std::vector<DrawItem>& items,
                                             glm::vec2 screenPoint);
+    /// The screen point of a point of the reference resolution, or nothing with a reason when the
+    /// run has no pointer or the point lies off the screen.
+    [[nodiscard]] std::optional<glm::vec2> pointerTarget(glm::vec2 referencePoint,
+                                                         std::string& error) const;
     void updateHover(const std::vector<DrawItem>& items, glm::vec2 pointer);
     void updatePointer(const Input& input);
     void updatePress(const std::vector<DrawItem>& items, const Input& input);

@@ -94,7 +94,8 @@ void upgradeCard(Shop& shop, engine::Entity& upgrades, const Card& card, int ind
                                     rowPlace(index, count, 160, 150, -14), kItemFace);
     engine::Entity& shown = face.entity();
     caption(shop, shown, card.title, 22, 52);
-    stateText(shop.handler, card.upgrade) = &caption(shop, shown, "", 18, 26);
+    stateText(shop.handler, card.upgrade) = &ui::label(
+        shop.engine, "State", shown, {{0.0f, 0.5f}, {1.0f, 0.5f}, {0, 30}, {0, 26}}, "", 18);
     const bool levels = card.upgrade == Upgrade::Speed || card.upgrade == Upgrade::Handling ||
                         card.upgrade == Upgrade::Brake;
     if (levels) {

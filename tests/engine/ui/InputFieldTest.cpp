@@ -175,7 +175,7 @@ TEST_F(InputFieldTest, ScriptsTypeIntoTheFocusedFieldAndFailWhenNoneHasIt) {
     EXPECT_NE(refused->find("type.txt:1"), std::string::npos) << *refused;
     EXPECT_NE(refused->find("no text field has the focus"), std::string::npos) << *refused;
 
-    EXPECT_EQ(play("tap 300 330\ntype \"RL 2024\"\ntype ?!-x\\n\n"), std::nullopt);
+    EXPECT_EQ(play("tap 300 330\ntype \"RL 2024\"\ntype ?!-xy\\b\\n\n"), std::nullopt);
     EXPECT_EQ(field->text(), "RL 2024-x");
     EXPECT_EQ(confirmed, (std::vector<std::string>{"RL 2024-x"}));
 }
