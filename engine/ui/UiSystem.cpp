@@ -372,16 +372,22 @@ std::vector<UiSystem::EntityInfo> UiSystem::describe(const Engine& engine) {
     return out;
 }
 
+std::string UiSystem::shownText(const Text& text) const {
+    return translator_ ? translator_(text.text()) : text.text();
+}
+
 std::optional<std::string> UiSystem::textOf(const Entity& entity) {
+    const UiSystem* ui = entity.engine().findModule<UiSystem>();
+    auto shown = [ui](const Text& text) { return ui ? ui->shownText(text) : text.text(); };
     if (const Text* own = entity.getComponent<Text>()) {
-        return own->text();
+        return shown(*own);
     }
     if (!entity.getComponent<Button>()) {
         return std::nullopt;
     }
     for (const Entity* child : entity.children()) {
         if (const Text* text = child->getComponentInChildren<Text>()) {
-            return text->text();
+            return shown(*text);
         }
     }
     return std::nullopt;

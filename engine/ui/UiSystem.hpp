@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,13 @@ public:
     /// Gives the focus to `field` (an interactable, active one), or takes it away with nullptr.
     void focus(InputField* field);
 
+    /// Turns a label's text into the text shown (a translation); an empty translator, the
+    /// default, shows every text as it is.
+    using TextTranslator = std::function<std::string(const std::string&)>;
+    void setTextTranslator(TextTranslator translator) { translator_ = std::move(translator); }
+    /// What `text` shows on screen: its text through the translator.
+    [[nodiscard]] std::string shownText(const Text& text) const;
+
     /// Scales every text as it is drawn, 0.5 to 2 (a player's text size); 1 until set.
     [[nodiscard]] float textScale() const { return textScale_; }
     /// Clamped to 0.5..2; not a number counts as 1.
@@ -103,7 +111,8 @@ public:
     [[nodiscard]] static std::string_view clickResultText(ClickResult result);
     /// Every active UI entity, roots in creation order and each depth first.
     [[nodiscard]] static std::vector<EntityInfo> describe(const Engine& engine);
-    /// The text the entity shows: its own Text, or for a button the first active Text below it.
+    /// The text the entity shows, as `shownText` gives it: its own Text, or for a button the
+    /// first active Text below it.
     [[nodiscard]] static std::optional<std::string> textOf(const Entity& entity);
 
 private:
@@ -130,6 +139,7 @@ private:
     glm::vec2 lastPointer_{-1.0f};
     bool warnedNoInput_ = false;
     float textScale_ = 1.0f;
+    TextTranslator translator_;
 };
 
 }  // namespace engine

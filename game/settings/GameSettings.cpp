@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Resources.hpp"
 #include "engine/store/Store.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "game/settings/StringTable.hpp"
+#include "game/settings/Translator.hpp"
 
 namespace game {
 namespace {
@@ -96,6 +100,31 @@ void GameSettings::sceneLoaded(engine::Engine& /*engine*/) {
     }
 }
 
+std::filesystem::path GameSettings::stringTableFile(std::string_view language) {
+    const auto root = engine::Resources::root();
+    return (root ? *root : std::filesystem::path("assets")) / "lang" /
+           (std::string(language) + ".po");
+}
+
+void GameSettings::applyLanguage() {
+    auto* ui = engine_.findModule<engine::UiSystem>();
+    if (!ui || languageShown_ == current_.language) {
+        return;
+    }
+    languageShown_ = current_.language;
+    std::string error;
+    auto table = StringTable::load(stringTableFile(current_.language), error);
+    if (!table) {
+        engine::Log::warning("The " + current_.language + " string table is not used (" + error +
+                             "); texts are shown in English");
+        ui->setTextTranslator({});
+        return;
+    }
+    auto translator = std::make_shared<const Translator>(std::move(*table));
+    ui->setTextTranslator(
+        [translator](const std::string& text) { return translator->translate(text); });
+}
+
 void GameSettings::apply() {
     if (auto* audio = engine_.findModule<engine::AudioSystem>()) {
         audio->setMasterVolume(current_.masterVolume);
@@ -109,6 +138,7 @@ void GameSettings::apply() {
     if (auto* ui = engine_.findModule<engine::UiSystem>()) {
         ui->setTextScale(current_.textScale);
     }
+    applyLanguage();
     if (windowApplier_) {
         windowApplier_(current_);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ public:
     /// Raised after every change with the new options.
     engine::Event<const Settings&> changed;
 
+    /// The string table of a language: `<assets>/lang/<code>.po`.
+    [[nodiscard]] static std::filesystem::path stringTableFile(std::string_view language);
+
     /// The language of the string tables for a locale name: "de" for "de_AT.UTF-8", English
     /// for one without a table, "C" and "POSIX".
     [[nodiscard]] static std::string languageOfLocale(std::string_view locale);
@@ -48,12 +52,14 @@ public:
 
 private:
     void apply();
+    void applyLanguage();
     static void clampIntoRange(Settings& s);
 
     engine::Engine& engine_;
     engine::Store& store_;
     Settings current_;
     std::function<void(const Settings&)> windowApplier_;
+    std::string languageShown_;
 };
 
 }  // namespace game

@@ -60,7 +60,7 @@ void GlRenderer::draw(Engine& engine) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        ui_.draw(ui->drawList(), glm::vec2(viewport_), ui->textScale());
+        ui_.draw(ui->drawList(), glm::vec2(viewport_), *ui);
         stats_.uiDrawCalls = batch_.drawCalls();
     }
 }

@@ -69,7 +69,8 @@ UiPainter::Placement UiPainter::placementOf(const UiSystem::DrawItem& item) {
 }
 
 void UiPainter::draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
-                     float textScale) {
+                     const UiSystem& ui) {
+    const float textScale = ui.textScale();
     batch_.begin(screenSize);
     for (const UiSystem::DrawItem& item : items) {
         const Placement placement = placementOf(item);
@@ -79,8 +80,8 @@ void UiPainter::draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 scr
             drawImage(*image, item.screenRect, placement, toVec4(image->color()) * tint);
         }
         if (const Text* text = item.entity->getComponent<Text>()) {
-            drawText(*text, item.screenRect, item.canvas->scaleFactor() * textScale, placement,
-                     toVec4(text->color()));
+            drawText(ui.shownText(*text), *text, item.screenRect,
+                     item.canvas->scaleFactor() * textScale, placement, toVec4(text->color()));
         }
     }
     batch_.end();
@@ -149,9 +150,9 @@ void UiPainter::drawRadial(GLuint texture, const Image& image, const UiRect& rec
     }
 }
 
-void UiPainter::drawText(const Text& text, const UiRect& rect, float scale,
-                         const Placement& placement, const glm::vec4& color) {
-    if (text.text().empty() || color.a <= 0.0f) {
+void UiPainter::drawText(const std::string& shown, const Text& text, const UiRect& rect,
+                         float scale, const Placement& placement, const glm::vec4& color) {
+    if (shown.empty() || color.a <= 0.0f) {
         return;
     }
     GlyphAtlas* atlas =
@@ -161,7 +162,7 @@ void UiPainter::drawText(const Text& text, const UiRect& rect, float scale,
     }
     // Laid out whole first, so every new glyph is rasterised before its page is uploaded.
     const std::vector<TextLayout::Quad> quads =
-        TextLayout::layout(*atlas, text.text(), rect, text.alignment());
+        TextLayout::layout(*atlas, shown, rect, text.alignment());
     for (const TextLayout::Quad& q : quads) {
         const GLuint page = atlas->pageTexture(q.page);
         auto vertex = [&](glm::vec2 at, glm::vec2 uv) {

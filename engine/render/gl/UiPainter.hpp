@@ -25,9 +25,9 @@ public:
         : batch_(batch), textures_(textures), fonts_(fonts) {}
 
     /// Draws every item on a screen of `screenSize` pixels.
-    /// Draws `items`; every text at `textScale` times its size.
+    /// Draws `items`; every text as `ui` shows it, at its text scale.
     void draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
-              float textScale = 1.0f);
+              const UiSystem& ui);
 
     /// The tint a button's look multiplies its image by.
     [[nodiscard]] static Color stateTint(Button::State state);
@@ -46,8 +46,9 @@ private:
                    const glm::vec4& color);
     void drawRadial(GLuint texture, const Image& image, const UiRect& rect,
                     const Placement& placement, const glm::vec4& color, glm::vec4 uvRect);
-    void drawText(const Text& text, const UiRect& rect, float scale, const Placement& placement,
-                  const glm::vec4& color);
+    /// Draws `shown`, the text as the player reads it, laid out as `text` asks.
+    void drawText(const std::string& shown, const Text& text, const UiRect& rect, float scale,
+                  const Placement& placement, const glm::vec4& color);
     [[nodiscard]] static Placement placementOf(const UiSystem::DrawItem& item);
 
     SpriteBatch& batch_;

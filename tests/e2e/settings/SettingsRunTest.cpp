@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -205,3 +208,48 @@ TEST_F(SettingsRunTest, TheKeyboardControlTypeHidesTheOnScreenControls) {
 }
 
 }  // namespace
+
+namespace language_run_test {
+namespace {
+
+class LanguageRunTest : public SettingsRunTest {};
+
+TEST_F(LanguageRunTest, SwitchingTheLanguageChangesTheMenuAndTheHudButNotTheLog) {
+    const std::string game = std::string(kOptions) + "Game/";
+    const GameRun run = play(
+        openOptions() + openPage("Game") + "click " + game + "Language/More\nframes 2\n" +
+        "expect pref Language de\n"
+        "expect text " +
+        game + "Language/Value DEUTSCH\n" + "expect text " + kOptions + "Title OPTIONEN\n" +
+        "expect text " + kOptions + "AudioTab TON\n" + "click Canvas/Options/Back\nframes 2\n" +
+        "expect text Canvas/MainMenu/Options OPTIONEN\n" +
+        "expect text Canvas/MainMenu/Race RENNEN\n" + "pref set SelectedModeIndex int 4\n" +
+        "pref set FreeRideTraffic int 0\n" + "load 2\nwait 5\n" +
+        "expect text Canvas/Gameplay/ScorePanel/Caption PUNKTE\n" +
+        "expect text Canvas/Gameplay/DistancePanel/Caption STRECKE\n" +
+        "click Canvas/Gameplay/Pause\nframes 2\n" +
+        "expect text Canvas/Gameplay/PauseButtons/Resume WEITER\n" + "quit\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Free ride in Coastal Highway with NONE traffic"), std::string::npos)
+        << "log lines stay in English\n"
+        << run.output;
+}
+
+TEST_F(LanguageRunTest, TheSystemLocaleChoosesTheLanguageAtTheFirstStart) {
+    const fs::path script = folder / "turkish.txt";
+    std::ofstream(script) << openOptions() + "expect text " + kOptions + "Title AYARLAR\nquit\n";
+    const fs::path out = folder / "turkish-out.txt";
+    const std::string command = "LC_ALL=tr_TR.UTF-8 " + std::string(RUSHLINE_PATH) +
+                                " --headless --profile " + (folder / "turkish.db").string() +
+                                " --script " + script.string() + " --dump-prefs > " + out.string() +
+                                " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    const std::string output((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("\"Language\":\"tr\""), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace language_run_test

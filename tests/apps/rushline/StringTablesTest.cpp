@@ -1,0 +1,136 @@
+// The string tables against the game as built: every label of the menu and race scenes has its
+// English entry, and the other languages translate every English entry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/rushline/GameModules.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Entity.hpp"
+#include "engine/store/Store.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/scenes/GameScenes.hpp"
+#include "game/settings/GameSettings.hpp"
+#include "game/settings/Settings.hpp"
+#include "game/settings/StringTable.hpp"
+#include "game/settings/Translator.hpp"
+
+namespace {
+
+using game::StringTable;
+using game::Translator;
+
+StringTable table(std::string_view language) {
+    std::string error;
+    auto loaded = StringTable::load(game::GameSettings::stringTableFile(language), error);
+    EXPECT_TRUE(loaded) << error;
+    return loaded ? *loaded : StringTable{};
+}
+
+void collect(const engine::Entity& entity, std::set<std::string>& texts) {
+    if (const auto* text = entity.getComponent<engine::Text>()) {
+        texts.insert(text->text());
+    }
+    for (const engine::Entity* child : entity.children()) {
+        collect(*child, texts);
+    }
+}
+
+/// Every text on every label of the scene, shown or not, as the scene is built.
+std::set<std::string> labelsOf(int scene) {
+    engine::Engine engine(1);
+    const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
+    modules.store->setString(game::Settings::kLanguage, "en");
+    game::registerGameScenes(engine);
+    engine.loadFirstScene(scene);
+    engine.frame(1.0 / 60.0);
+    std::set<std::string> texts;
+    for (const engine::Entity* root : engine.roots()) {
+        collect(*root, texts);
+    }
+    return texts;
+}
+
+bool hasLetters(const std::string& text) {
+    for (const char c : text) {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The message ids a label is looked up by: the text whole when the table has it, else each
+/// line's, with figures as "%s". A line with no letters needs no entry.
+std::vector<std::string> idsOf(const std::string& text, const StringTable& english) {
+    if (english.find(text)) {
+        return {text};
+    }
+    std::vector<std::string> ids;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (hasLetters(line)) {
+            ids.push_back(english.find(line) ? line : Translator::templateOf(line));
+        }
+        start = end + 1;
+    }
+    return ids;
+}
+
+std::string poEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        out += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
+    }
+    return out;
+}
+
+TEST(StringTablesTest, EveryLabelOfTheMenuAndTheRacesHasItsEnglishEntry) {
+    const StringTable english = table("en");
+    std::set<std::string> missing;
+    for (const int scene : {0, 1, 2, 5, 9}) {
+        for (const std::string& text : labelsOf(scene)) {
+            for (const std::string& id : idsOf(text, english)) {
+                if (!english.find(id)) {
+                    missing.insert(id);
+                }
+            }
+        }
+    }
+    std::string entries;
+    for (const std::string& id : missing) {
+        entries += "msgid \"" + poEscaped(id) + "\"\nmsgstr \"" + poEscaped(id) + "\"\n\n";
+    }
+    EXPECT_TRUE(missing.empty()) << "missing from assets/lang/en.po:\n" << entries;
+}
+
+TEST(StringTablesTest, EveryLanguageTranslatesEveryEnglishEntry) {
+    const StringTable english = table("en");
+    EXPECT_GT(english.entries().size(), 100u);
+    for (const std::string_view language : game::Settings::kLanguages) {
+        const StringTable translated = table(language);
+        for (const auto& [id, text] : english.entries()) {
+            EXPECT_TRUE(translated.find(id)) << language << " lacks \"" << id << "\"";
+            if (const std::string* shown = translated.find(id)) {
+                EXPECT_EQ(std::count(shown->begin(), shown->end(), '%'),
+                          std::count(id.begin(), id.end(), '%'))
+                    << language << " changes the figures of \"" << id << "\"";
+            }
+        }
+    }
+}
+
+TEST(StringTablesTest, EnglishShowsEveryTextAsItIsWritten) {
+    const StringTable english = table("en");
+    for (const auto& [id, text] : english.entries()) {
+        EXPECT_EQ(text, id) << "the English table must not change \"" << id << "\"";
+    }
+}
+
+}  // namespace
