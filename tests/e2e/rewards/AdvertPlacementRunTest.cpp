@@ -113,6 +113,9 @@ TEST_F(AdvertPlacementRun, NothingOfTheRaceLiesUnderItsBanner) {
     const Case cases[] = {
         {"driving", "load 2\nwait 8\n"},
         {"paused", "load 2\nwait 6\ntap 1200 50\n"},
+        {"race options",
+         "load 2\nwait 6\ntap 1200 50\ntap 840 340\n"
+         "expect active Canvas/Gameplay/Options true\n"},
         {"results", kRaceToResults},
     };
     for (const Case& c : cases) {
