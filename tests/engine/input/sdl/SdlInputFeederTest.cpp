@@ -63,6 +63,30 @@ protected:
     std::unique_ptr<engine::SdlInputFeeder> feeder;
 };
 
+TEST_F(SdlInputFeederTest, TypedTextAndHeldBackspaceBecomeTheFramesTypedText) {
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text,
+                "\xC3\xA9"
+                "A",
+                sizeof typed.text.text);
+    feeder->handle(typed);
+    key(SDL_SCANCODE_BACKSPACE, true);
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+    repeat.key.repeat = 1;
+    feeder->handle(repeat);
+    key(SDL_SCANCODE_RETURN, true);
+    frames(1);
+    // The press, its repeat, then Enter, in the order they came.
+    EXPECT_EQ(input.typedText(),
+              "\xC3\xA9"
+              "A\b\b\n");
+    frames(1);
+    EXPECT_EQ(input.typedText(), "");
+}
+
 TEST_F(SdlInputFeederTest, TheMouseIsTouchZeroWithYUpAndDeltas) {
     mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
     frames(1);
