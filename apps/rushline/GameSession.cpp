@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -67,6 +68,31 @@ GameSession::~GameSession() {
 }
 
 namespace {
+
+/// What each controller button holds: the fixed ones (start, back, the pad) and, for each
+/// driving action given a button, the first key bound to that action.
+std::map<Uint8, engine::Key> buttonKeysOf(const game::Settings& s) {
+    std::map<Uint8, engine::Key> keys;
+    for (const auto& [button, key] : engine::SdlInputFeeder::defaultButtonKeys()) {
+        if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK ||
+            (button >= SDL_CONTROLLER_BUTTON_DPAD_UP &&
+             button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) {
+            keys[button] = key;
+        }
+    }
+    for (std::size_t i = 0; i < game::Settings::kPadActions.size(); ++i) {
+        const std::string name(
+            game::Settings::kPadButtons[static_cast<std::size_t>(s.padButtons[i])]);
+        const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+        for (const auto& key : s.driving.slots(game::Settings::kPadActions[i])) {
+            if (key && button != SDL_CONTROLLER_BUTTON_INVALID) {
+                keys[static_cast<Uint8>(button)] = *key;
+                break;
+            }
+        }
+    }
+    return keys;
+}
 
 /// The locale the system asks programs to speak, as the C library reads it.
 std::string systemLocale() {
@@ -286,12 +312,13 @@ void GameSession::applyWindowOptions(bool scripted) {
         if (applied && applied->resolution != s.resolution) {
             fe.window->setWindowSize(s.resolution);
         }
-        if (!applied || applied->vsync != s.vsync) {
+        if (applied && applied->vsync != s.vsync) {
             fe.window->setVsync(s.vsync);
         }
         // Automation must not stall because the window lost focus, so scripted runs keep time.
         fe.runner->setPauseWhenUnfocused(s.pauseOnFocusLoss && !scripted);
         fe.inputFeeder->setStickDeadZone(s.gamepadDeadZone);
+        fe.inputFeeder->setButtonKeys(buttonKeysOf(s));
         applied = s;
     });
 }

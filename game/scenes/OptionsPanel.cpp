@@ -171,6 +171,41 @@ void buildAudioPage(engine::Engine& engine, OptionsController& controller, engin
     volumeRow(p, "EffectsVolume", "EFFECTS VOLUME", 2, &Settings::effectsVolume);
 }
 
+constexpr std::array<const char*, Settings::kPadButtons.size()> kPadButtonNames{"A", "B",  "X",
+                                                                                "Y", "LB", "RB"};
+constexpr std::array<const char*, Settings::kPadActions.size()> kPadActionCaptions{
+    "GAMEPAD NITROUS", "GAMEPAD HORN", "GAMEPAD HANDBRAKE", "GAMEPAD HIGH BEAMS"};
+
+/// The next button round from the action's own in `direction` that no other action has, so two
+/// actions never share one.
+int nextFreeButton(const Settings& s, std::size_t action, int direction) {
+    const int count = static_cast<int>(Settings::kPadButtons.size());
+    int button = s.padButtons[action];
+    for (int tries = 0; tries < count; ++tries) {
+        button = ((button + direction) % count + count) % count;
+        bool taken = false;
+        for (std::size_t other = 0; other < s.padButtons.size(); ++other) {
+            taken = taken || (other != action && s.padButtons[other] == button);
+        }
+        if (!taken) {
+            return button;
+        }
+    }
+    return s.padButtons[action];
+}
+
+void gamepadRows(Page& p) {
+    for (std::size_t i = 0; i < Settings::kPadActions.size(); ++i) {
+        stepperRow(
+            p, "Pad" + std::string(platform::vehicle::driveActionName(Settings::kPadActions[i])),
+            kPadActionCaptions[i], 4 + static_cast<int>(i),
+            [i](const Settings& s) {
+                return std::string(kPadButtonNames[static_cast<std::size_t>(s.padButtons[i])]);
+            },
+            [i](Settings& s, int d) { s.padButtons[i] = nextFreeButton(s, i, d); });
+    }
+}
+
 void buildControlsPage(engine::Engine& engine, OptionsController& controller, engine::Entity& box) {
     Page p = page(engine, controller, box, "Controls", "CONTROLS", 1);
     choiceRow<4>(
@@ -202,6 +237,7 @@ void buildControlsPage(engine::Engine& engine, OptionsController& controller, en
             shown->setText(onOff(s.driving.autoAccelerate));
         }
     });
+    gamepadRows(p);
 }
 
 constexpr std::array<std::pair<DriveAction, const char*>, platform::vehicle::kDriveActionCount>

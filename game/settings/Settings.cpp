@@ -104,6 +104,43 @@ DriverBindings readBindings(const engine::Store& store, DriverBindings bindings)
     return bindings;
 }
 
+std::string padBindingKey(DriveAction action) {
+    return std::string(Settings::kPadBindingPrefix) +
+           std::string(platform::vehicle::driveActionName(action));
+}
+
+/// Reads the stored gamepad buttons over the defaults: an unknown name keeps the action's
+/// default, and two actions on one button put every button back to its default, each with a log
+/// line.
+std::array<int, Settings::kPadActions.size()> readPadButtons(
+    const engine::Store& store, std::array<int, Settings::kPadActions.size()> buttons) {
+    const auto defaults = buttons;
+    for (std::size_t i = 0; i < Settings::kPadActions.size(); ++i) {
+        const std::string key = padBindingKey(Settings::kPadActions[i]);
+        if (!store.hasKey(key)) {
+            continue;
+        }
+        const std::string name = store.getString(key);
+        const auto* found =
+            std::find(Settings::kPadButtons.begin(), Settings::kPadButtons.end(), name);
+        if (found == Settings::kPadButtons.end()) {
+            rejected(key, name);
+            continue;
+        }
+        buttons[i] = static_cast<int>(found - Settings::kPadButtons.begin());
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            if (buttons[i] == buttons[j]) {
+                rejected(padBindingKey(Settings::kPadActions[j]),
+                         std::string(Settings::kPadButtons[static_cast<std::size_t>(buttons[j])]));
+                return defaults;
+            }
+        }
+    }
+    return buttons;
+}
+
 }  // namespace
 
 std::string resolutionText(glm::ivec2 size) {
@@ -131,6 +168,7 @@ Settings Settings::load(const engine::Store& store) {
         store, kSteerSensitivity, s.driving.steeringSensitivity, kMinSensitivity, kMaxSensitivity);
     s.driving.autoAccelerate = readSwitch(store, kAutoAccelerate, s.driving.autoAccelerate);
     s.gamepadDeadZone = readFloat(store, kGamepadDeadZone, s.gamepadDeadZone, 0.0f, kMaxDeadZone);
+    s.padButtons = readPadButtons(store, s.padButtons);
     s.graphicsQuality = readInt(store, kGraphicsQuality, s.graphicsQuality, 0, 2);
     s.bloom = readSwitch(store, kBloom, s.bloom);
     s.hqLights = readSwitch(store, kHQLights, s.hqLights);
@@ -199,6 +237,12 @@ void Settings::save(engine::Store& store, const Settings* before) const {
         store.setInt(kAutoAccelerate, driving.autoAccelerate ? 1 : 0);
     }
     putFloat(kGamepadDeadZone, &Settings::gamepadDeadZone);
+    for (std::size_t i = 0; i < kPadActions.size(); ++i) {
+        if (!before || before->padButtons[i] != padButtons[i]) {
+            store.setString(padBindingKey(kPadActions[i]),
+                            kPadButtons[static_cast<std::size_t>(padButtons[i])]);
+        }
+    }
     if (changed(&Settings::graphicsQuality, *this)) {
         store.setInt(kGraphicsQuality, graphicsQuality);
     }

@@ -47,6 +47,17 @@ struct Settings {
     /// The window sizes offered.
     static constexpr std::array<glm::ivec2, 4> kResolutions{
         {{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}}};
+    /// The gamepad buttons the driving actions can be given, by SDL's names for them.
+    static constexpr std::array<std::string_view, 6> kPadButtons{
+        "a", "b", "x", "y", "leftshoulder", "rightshoulder"};
+    /// The actions a gamepad button can be given, in the order the options list them; steering
+    /// and the pedals stay on the stick and the triggers.
+    static constexpr std::array<platform::vehicle::DriveAction, 4> kPadActions{
+        platform::vehicle::DriveAction::Nitrous, platform::vehicle::DriveAction::Horn,
+        platform::vehicle::DriveAction::Handbrake, platform::vehicle::DriveAction::HighBeam};
+    /// Followed by the action's name ("PadBinding.Nitrous"): the button's name.
+    static constexpr std::string_view kPadBindingPrefix = "PadBinding.";
+
     /// The languages of the string tables, by their code.
     static constexpr std::array<std::string_view, 3> kLanguages{"en", "de", "tr"};
 
@@ -62,6 +73,8 @@ struct Settings {
     platform::vehicle::ControlType controllerType = platform::vehicle::ControlType::OnScreenButtons;
     platform::vehicle::DriverBindings driving = platform::vehicle::DriverBindings::defaults();
     float gamepadDeadZone = 0.15f;
+    /// The button of each of `kPadActions`, as an index into `kPadButtons`; no two alike.
+    std::array<int, kPadActions.size()> padButtons{0, 1, 2, 3};
     /// 0 low, 1 medium, 2 high.
     int graphicsQuality = 2;
     bool bloom = true;

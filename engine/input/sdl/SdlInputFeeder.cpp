@@ -13,33 +13,6 @@ namespace {
 
 constexpr float kAxisRange = 32767.0f;
 
-std::optional<Key> keyOfButton(Uint8 button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            return Key::N;
-        case SDL_CONTROLLER_BUTTON_B:
-            return Key::H;
-        case SDL_CONTROLLER_BUTTON_X:
-            return Key::Space;
-        case SDL_CONTROLLER_BUTTON_Y:
-            return Key::L;
-        case SDL_CONTROLLER_BUTTON_START:
-            return Key::P;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return Key::Escape;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return Key::Left;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return Key::Right;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return Key::Up;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return Key::Down;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 SdlInputFeeder::SdlInputFeeder(Input& input, SDL_Window* window) : input_(input), window_(window) {
@@ -68,6 +41,32 @@ float SdlInputFeeder::applyDeadZone(float value, float deadZone) {
     }
     const float scaled = std::min(1.0f, (magnitude - deadZone) / (1.0f - deadZone));
     return std::copysign(scaled, value);
+}
+
+std::map<Uint8, Key> SdlInputFeeder::defaultButtonKeys() {
+    return {
+        {SDL_CONTROLLER_BUTTON_A, Key::N},
+        {SDL_CONTROLLER_BUTTON_B, Key::H},
+        {SDL_CONTROLLER_BUTTON_X, Key::Space},
+        {SDL_CONTROLLER_BUTTON_Y, Key::L},
+        {SDL_CONTROLLER_BUTTON_START, Key::P},
+        {SDL_CONTROLLER_BUTTON_BACK, Key::Escape},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+    };
+}
+
+void SdlInputFeeder::setButtonKeys(std::map<Uint8, Key> keys) {
+    // A key a button holds now is let go, so a remap cannot leave it held.
+    for (int k = 0; k < kKeyCount; ++k) {
+        if (holders_[static_cast<std::size_t>(k)] & kGamepad) {
+            setKey(static_cast<Key>(k), kGamepad, false);
+        }
+    }
+    buttonKeys_ = std::move(keys);
+    updateGamepadKeys();
 }
 
 void SdlInputFeeder::setStickDeadZone(float deadZone) {
@@ -202,8 +201,8 @@ void SdlInputFeeder::updateGamepadKeys() {
 }
 
 void SdlInputFeeder::handleControllerButton(const SDL_ControllerButtonEvent& event) {
-    if (const auto key = keyOfButton(event.button)) {
-        setKey(*key, kGamepad, event.type == SDL_CONTROLLERBUTTONDOWN);
+    if (const auto found = buttonKeys_.find(event.button); found != buttonKeys_.end()) {
+        setKey(found->second, kGamepad, event.type == SDL_CONTROLLERBUTTONDOWN);
     }
 }
 

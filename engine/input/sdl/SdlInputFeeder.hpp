@@ -56,6 +56,12 @@ public:
 
     [[nodiscard]] const GamepadReading& gamepad() const { return gamepad_; }
 
+    /// Which key each controller button holds, replacing the table above; a button left out
+    /// holds nothing.
+    void setButtonKeys(std::map<Uint8, Key> keys);
+    /// The table above: A N, B H, X space, Y L, Start P, Back escape, the pad the arrows.
+    [[nodiscard]] static std::map<Uint8, Key> defaultButtonKeys();
+
     /// The share of the stick's travel that reads as centred, 0 to 0.9; `kStickDeadZone` until
     /// set.
     void setStickDeadZone(float deadZone);
@@ -98,6 +104,7 @@ private:
     std::array<std::uint8_t, kKeyCount> holders_{};
     GamepadReading gamepad_;
     float stickDeadZone_ = kStickDeadZone;
+    std::map<Uint8, Key> buttonKeys_ = defaultButtonKeys();
 };
 
 }  // namespace engine

@@ -57,6 +57,8 @@ const std::vector<OptionCase> kOptionCases = {
      "1.1"},
     {"Controls", "GamepadDeadZone/More", "GamepadDeadZone", "0.2", "GamepadDeadZone/Value", "20%"},
     {"Controls", "AutoAccelerate/Toggle", "AutoAccelerate", "1", "AutoAccelerate/Toggle", "ON"},
+    // B, X and Y belong to the horn, the handbrake and the high beams: nitrous skips to LB.
+    {"Controls", "PadNitrous/More", "PadBinding.Nitrous", "leftshoulder", "PadNitrous/Value", "LB"},
     {"Graphics", "GraphicsQuality/Less", "GraphicsQuality", "1", "GraphicsQuality/Value", "MEDIUM"},
     {"Graphics", "Bloom/Toggle", "Bloom", "0", "Bloom/Toggle", "OFF"},
     {"Graphics", "HQLights/Toggle", "HQLights", "0", "HQLights/Toggle", "OFF"},

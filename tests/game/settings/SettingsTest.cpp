@@ -47,6 +47,7 @@ TEST_F(SettingsTest, EveryOptionSurvivesASaveAndALoad) {
     s.driving.steeringSensitivity = 1.7f;
     s.driving.autoAccelerate = true;
     s.gamepadDeadZone = 0.3f;
+    s.padButtons = {5, 0, 4, 1};
     s.graphicsQuality = 0;
     s.bloom = false;
     s.hqLights = false;
@@ -64,6 +65,17 @@ TEST_F(SettingsTest, EveryOptionSurvivesASaveAndALoad) {
     EXPECT_EQ(Settings::load(store), s);
     EXPECT_EQ(store.getString("KeyBinding.Nitrous"), "n,left shift");
     EXPECT_EQ(store.getString("Resolution"), "1920x1080");
+    EXPECT_EQ(store.getString("PadBinding.Nitrous"), "rightshoulder");
+}
+
+TEST_F(SettingsTest, StoredGamepadButtonsFallBackWhenUnknownOrShared) {
+    store.setString("PadBinding.Horn", "turbo");
+    EXPECT_EQ(Settings::load(store).padButtons, (std::array<int, 4>{0, 1, 2, 3}));
+    store.setString("PadBinding.Horn", "rightshoulder");
+    EXPECT_EQ(Settings::load(store).padButtons, (std::array<int, 4>{0, 5, 2, 3}));
+    store.setString("PadBinding.Nitrous", "rightshoulder");
+    EXPECT_EQ(Settings::load(store).padButtons, (std::array<int, 4>{0, 1, 2, 3}))
+        << "two actions on one button";
 }
 
 TEST_F(SettingsTest, BadStoredValuesReadAsTheirDefaults) {

@@ -138,6 +138,35 @@ TEST_F(SdlInputFeederTest, TheStickSteersPastItsDeadZoneWithoutReleasingKeysTheK
     }
 }
 
+TEST_F(SdlInputFeederTest, RemappedButtonsHoldTheirNewKeysAndADeadZoneCanBeWidened) {
+    auto button = [this](SDL_GameControllerButton which, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.button = static_cast<Uint8>(which);
+        feeder->handle(event);
+    };
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    frames(2);
+    ASSERT_TRUE(input.getKey(engine::Key::N)) << "A is nitrous until remapped";
+    feeder->setButtonKeys({{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, engine::Key::N}});
+    frames(2);
+    EXPECT_FALSE(input.getKey(engine::Key::N)) << "the remap lets go of what A held";
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    frames(2);
+    EXPECT_FALSE(input.getKey(engine::Key::N));
+    button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    frames(2);
+    EXPECT_TRUE(input.getKey(engine::Key::N));
+    feeder->setStickDeadZone(0.5f);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0.4f);
+    frames(2);
+    EXPECT_EQ(feeder->gamepad().steer, 0.0f);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
+    frames(2);
+    EXPECT_EQ(feeder->gamepad().steer, 1.0f);
+}
+
 TEST(SdlInputFeederDeadZone, RescalesTheTravelPastTheDeadZone) {
     struct Case {
         float value;
