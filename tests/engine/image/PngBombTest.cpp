@@ -45,7 +45,8 @@ Bytes deflated(z_stream& stream, const Bytes& input, int flush) {
     stream.next_out = out.data();
     stream.avail_out = static_cast<uInt>(out.size());
     EXPECT_NE(deflate(&stream, flush), Z_STREAM_ERROR);
-    out.resize(out.size() - stream.avail_out);
+    // Only ever shrinks; GCC's overflow check cannot see that through resize under the sanitizers.
+    out.erase(out.end() - static_cast<std::ptrdiff_t>(stream.avail_out), out.end());
     return out;
 }
 
