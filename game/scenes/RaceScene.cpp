@@ -65,8 +65,16 @@ engine::Environment environmentFor(DayOrNight look) {
     return e;
 }
 
+// By day the hills take the verges' colour, paled by the haze of the distance.
+engine::Color hazed(const engine::Color& ground) {
+    constexpr engine::Color kHaze{0.45f, 0.55f, 0.5f, 1.0f};
+    return {0.5f * (ground.r + kHaze.r), 0.5f * (ground.g + kHaze.g), 0.5f * (ground.b + kHaze.b),
+            1.0f};
+}
+
 // Distant hills that stay on the horizon however far the race goes.
-void buildHorizon(engine::Engine& engine, engine::Entity& world, DayOrNight look) {
+void buildHorizon(engine::Engine& engine, engine::Entity& world, const RaceSceneLayout& layout) {
+    const DayOrNight look = layout.dayOrNight;
     auto& horizon = engine.createEntity("Horizon", &world);
     horizon.addComponent<rotSabitle>();
     auto material = std::make_shared<engine::Material>("Hills");
@@ -74,7 +82,7 @@ void buildHorizon(engine::Engine& engine, engine::Entity& world, DayOrNight look
     const bool dark = look == DayOrNight::Night;
     material->setColor(snowy  ? engine::Color{0.9f, 0.92f, 0.95f, 1.0f}
                        : dark ? engine::Color{0.05f, 0.06f, 0.1f, 1.0f}
-                              : engine::Color{0.35f, 0.48f, 0.36f, 1.0f});
+                              : hazed(layout.groundColor));
     const float widths[] = {140.0f, 220.0f, 120.0f, 180.0f};
     const float offsets[] = {-160.0f, -40.0f, 70.0f, 190.0f};
     for (int i = 0; i < 4; ++i) {
@@ -90,6 +98,9 @@ racing::RoadSettings roadFor(const RaceSceneLayout& layout) {
     racing::RoadSettings road;
     road.laneCount = layout.laneCount;
     road.laneWidth = layout.laneWidth;
+    road.treeChance = layout.treeChance;
+    road.buildingChance = layout.buildingChance;
+    road.groundColor = layout.groundColor;
     return road;
 }
 
@@ -124,9 +135,10 @@ void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
     traffic.carCount = trafficCarCount(engine, layout);
     traffic.slowLaneSpeed = layout.slowTraffic;
     traffic.fastLaneSpeed = layout.fastTraffic;
+    traffic.mix = layout.trafficMix;
     engine.createEntity("KV_TrafficPooling", &world)
         .addComponent<racing::KV_TrafficPooling>(traffic);
-    buildHorizon(engine, world, layout.dayOrNight);
+    buildHorizon(engine, world, layout);
 }
 
 engine::Entity& buildFinish(engine::Engine& engine, const RaceSceneLayout& layout) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/core/Color.hpp"
 #include "game/race/RaceTypes.hpp"
+#include "template/traffic/TrafficSettings.hpp"
 
 namespace game {
 
@@ -14,6 +16,11 @@ struct RaceSceneLayout {
     /// m/s of the traffic's slowest and fastest lanes: city crawl to open-road cruising.
     float slowTraffic;
     float fastTraffic;
+    racing::TrafficMix trafficMix;
+    /// The roadside: chances of a tree at each verge spot and of a building beside each piece.
+    float treeChance;
+    float buildingChance;
+    engine::Color groundColor;
     float minimumSpeed;
     float finishZ;  // where the scene puts the finish marker of a free escape race
 };

@@ -97,7 +97,7 @@ RoadKit RoadKit::make(const RoadSettings& settings) {
     kit.surface = surfaceMesh(settings);
     kit.surfaceMaterials = {material("Asphalt", {0.16f, 0.16f, 0.17f, 1.0f}),
                             material("Shoulder", {0.33f, 0.32f, 0.3f, 1.0f}),
-                            material("Grass", {0.24f, 0.42f, 0.17f, 1.0f})};
+                            material("Grass", settings.groundColor)};
     kit.markings = markingsMesh(settings);
     kit.markingMaterials = {material("Marking White", {0.92f, 0.92f, 0.9f, 1.0f}),
                             material("Marking Yellow", {0.95f, 0.76f, 0.12f, 1.0f})};

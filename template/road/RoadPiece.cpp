@@ -19,8 +19,6 @@ enum SceneryPart { kBark, kFoliage, kConcrete, kBuildingLight, kBuildingDark, kS
 
 constexpr float kLampSpacing = 25.0f;
 constexpr float kTreeSpacing = 7.0f;
-constexpr float kTreeChance = 0.7f;
-constexpr float kBuildingChance = 0.35f;
 constexpr float kRailHeight = 1.2f;
 
 void addLamp(MeshBatch& batch, float side, float z) {
@@ -37,8 +35,9 @@ void addTree(MeshBatch& batch, float x, float z, float height, float width) {
 }
 
 /// A building on one side, or none; returns how close to the road trees on that side may stand.
-float addBuilding(MeshBatch& batch, engine::Random& random, float side, float length) {
-    if (random.value() > kBuildingChance) {
+float addBuilding(MeshBatch& batch, engine::Random& random, float side, float length,
+                  float chance) {
+    if (random.value() > chance) {
         return RoadKit::kVergeEdgeX - 3.0f;
     }
     const glm::vec3 size(random.range(6.0f, 12.0f), random.range(5.0f, 18.0f),
@@ -59,9 +58,9 @@ void addScenery(engine::Engine& engine, engine::Entity& piece, const RoadSetting
         addLamp(batch, 1.0f, z);
     }
     for (const float side : {-1.0f, 1.0f}) {
-        const float treeLimit = addBuilding(batch, random, side, length);
+        const float treeLimit = addBuilding(batch, random, side, length, settings.buildingChance);
         for (float z = 0.5f * kTreeSpacing; z < length; z += kTreeSpacing) {
-            if (random.value() > kTreeChance) {
+            if (random.value() > settings.treeChance) {
                 continue;
             }
             const float x = side * random.range(14.0f, treeLimit);

@@ -33,6 +33,11 @@ constexpr int kMaxPieces = 64;
     if (!std::isfinite(s.keepBehind) || s.keepBehind < 0.0f) {
         return "keep-behind distance " + std::to_string(s.keepBehind) + " is not a distance";
     }
+    if (!(s.treeChance >= 0.0f && s.treeChance <= 1.0f) ||
+        !(s.buildingChance >= 0.0f && s.buildingChance <= 1.0f)) {
+        return "roadside chances " + std::to_string(s.treeChance) + " and " +
+               std::to_string(s.buildingChance) + " are not 0 to 1";
+    }
     if (s.reachAhead() < RoadSettings::kMinReachAhead) {
         return "the road reaches only " + std::to_string(s.reachAhead()) + " m ahead";
     }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/Color.hpp"
+
 namespace racing {
 
 /// The layout of the endless road: its lanes and the pieces it is laid from. Lanes sit side by
@@ -21,6 +23,12 @@ struct RoadSettings {
     int pieceCount = 10;
     /// How far a piece's far end may lie behind the camera before it moves to the front.
     float keepBehind = 30.0f;
+    /// The roadside: the chance of a tree at each spot along the verge, and of a building on
+    /// each side of a piece (0 to 1); open country, woods or town.
+    float treeChance = 0.7f;
+    float buildingChance = 0.35f;
+    /// The verges' ground: grass by default, sand in a desert.
+    engine::Color groundColor{0.24f, 0.42f, 0.17f, 1.0f};
 
     /// These settings when they make a road, otherwise the defaults, with one log line naming
     /// what was wrong.

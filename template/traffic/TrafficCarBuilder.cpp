@@ -97,8 +97,22 @@ struct BodyShape {
     return shapes;
 }
 
-// Saloons and hatchbacks are the common cars; vans, pickups and trucks come now and then.
-constexpr std::array<int, 7> kShapeCycle = {0, 1, 0, 2, 1, 3, 4};
+// The shapes of the pool cars in turn, by mix: saloons (0) and hatchbacks (1) are the common
+// cars, vans (2), pickups (3) and box trucks (4) come now and then, or often on freight routes.
+[[nodiscard]] const std::vector<int>& shapeCycle(TrafficMix mix) {
+    static const std::vector<int> mixed = {0, 1, 0, 2, 1, 3, 4};
+    static const std::vector<int> town = {0, 1, 1, 0, 1, 2};
+    static const std::vector<int> freight = {4, 3, 0, 4, 2, 3, 1};
+    switch (mix) {
+        case TrafficMix::Town:
+            return town;
+        case TrafficMix::Freight:
+            return freight;
+        case TrafficMix::Mixed:
+            break;
+    }
+    return mixed;
+}
 
 [[nodiscard]] const std::vector<engine::Color>& paints() {
     static const std::vector<engine::Color> colors = {
@@ -223,8 +237,9 @@ void addLights(engine::Engine& engine, engine::Entity& car, const SharedParts& p
 }  // namespace
 
 KV_TrafficCar& TrafficCarBuilder::build(engine::Engine& engine, engine::Entity& parent, int index,
-                                        int layer) {
-    const int shapeIndex = kShapeCycle[static_cast<std::size_t>(index) % kShapeCycle.size()];
+                                        int layer, TrafficMix mix) {
+    const std::vector<int>& cycle = shapeCycle(mix);
+    const int shapeIndex = cycle[static_cast<std::size_t>(index) % cycle.size()];
     const BodyShape& shape = bodyShapes()[static_cast<std::size_t>(shapeIndex)];
     const SharedParts& parts = partsOf(shapeIndex);
 

@@ -5,6 +5,8 @@ class Engine;
 class Entity;
 }  // namespace engine
 
+#include "template/traffic/TrafficSettings.hpp"
+
 namespace racing {
 
 class KV_TrafficCar;
@@ -15,9 +17,10 @@ class KV_TrafficCar;
 class TrafficCarBuilder {
 public:
     /// Pool car number `index`, named "Traffic Car <index>" so every car's name is its own (a
-    /// near miss follows a car by name); shape and paint vary with the index.
+    /// near miss follows a car by name); shape and paint vary with the index, the shapes drawn
+    /// in the proportions of `mix`.
     static KV_TrafficCar& build(engine::Engine& engine, engine::Entity& parent, int index,
-                                int layer);
+                                int layer, TrafficMix mix = TrafficMix::Mixed);
 };
 
 }  // namespace racing

@@ -2,6 +2,16 @@
 
 namespace racing {
 
+/// Which vehicles make up the traffic.
+enum class TrafficMix {
+    /// Saloons and hatchbacks with a van, a pickup and a box truck now and then.
+    Mixed,
+    /// Town traffic: saloons and hatchbacks, now and then a van.
+    Town,
+    /// Freight routes: box trucks, pickups and vans among fewer cars.
+    Freight,
+};
+
 /// How much traffic a scene carries and how it drives. Scenes differ in density.
 struct TrafficSettings {
     /// Cars in the pool.
@@ -11,6 +21,7 @@ struct TrafficSettings {
     float fastLaneSpeed = 25.0f;
     /// Each car drives up to this fraction slower or faster than its lane.
     float speedSpread = 0.1f;
+    TrafficMix mix = TrafficMix::Mixed;
     /// Seconds a lane change takes.
     float laneChangeSeconds = 1.25f;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/physics/Physics.hpp"
 #include "engine/store/StoreModule.hpp"
@@ -53,5 +54,37 @@ TEST_P(RaceSceneTest, ATwoWayRaceStartsThePlayerOnALaneCentreOfItsOwnDirection) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RaceSceneTest, ::testing::Range(2, 10));
+
+/// What a scene's road and traffic make of a race, as loaded.
+struct Drive {
+    int lanes = 0;
+    float laneWidth = 0.0f;
+    int cars = 0;
+    float slowLane = 0.0f;
+    float fastLane = 0.0f;
+    int mix = 0;
+    friend bool operator==(const Drive&, const Drive&) = default;
+};
+
+class RaceScenesTest : public RaceSceneTest {};
+
+TEST_F(RaceScenesTest, NoTwoSceneDrivesAlikeInLanesOrTraffic) {
+    std::vector<Drive> drives;
+    for (int scene = 2; scene <= 9; ++scene) {
+        engine.loadFirstScene(scene);
+        frames(1);
+        const auto* road = engine.findObjectOfType<racing::KV_RoadPooling>();
+        const auto* traffic = engine.findObjectOfType<racing::KV_TrafficPooling>();
+        ASSERT_TRUE(road && traffic) << "scene " << scene;
+        const auto& t = traffic->settings();
+        drives.push_back({road->settings().laneCount, road->settings().laneWidth, t.carCount,
+                          t.slowLaneSpeed, t.fastLaneSpeed, static_cast<int>(t.mix)});
+    }
+    for (std::size_t a = 0; a < drives.size(); ++a) {
+        for (std::size_t b = a + 1; b < drives.size(); ++b) {
+            EXPECT_FALSE(drives[a] == drives[b]) << "scenes " << a + 2 << " and " << b + 2;
+        }
+    }
+}
 
 }  // namespace

@@ -130,6 +130,9 @@ TEST_F(RoadTest, SettingsThatMakeNoRoadFallBackToTheDefaultWithALogLine) {
         {"a single piece", with([](RoadSettings& s) { s.pieceCount = 1; })},
         {"too short to reach far traffic", with([](RoadSettings& s) { s.pieceCount = 5; })},
         {"negative keep-behind", with([](RoadSettings& s) { s.keepBehind = -1.0f; })},
+        {"a tree chance above one", with([](RoadSettings& s) { s.treeChance = 1.5f; })},
+        {"a building chance that is not a number",
+         with([](RoadSettings& s) { s.buildingChance = std::nanf(""); })},
     };
     for (const Case& c : cases) {
         log.clear();

@@ -180,6 +180,38 @@ TEST_F(TrafficFixture, TwoWayRoadsSplitTheirLanesEvenlyBetweenTheDirections) {
     }
 }
 
+TEST_F(TrafficFixture, TheMixDecidesHowManyVansPickupsAndTrucksThePoolHolds) {
+    struct Case {
+        racing::TrafficMix mix;
+        const char* name;
+        int trucks;  // box trucks, 8 m long, among 14 cars
+        int cars;    // saloons and hatchbacks, under 4.6 m
+    };
+    const Case cases[] = {
+        {racing::TrafficMix::Mixed, "mixed", 2, 8},
+        {racing::TrafficMix::Town, "town", 0, 12},
+        {racing::TrafficMix::Freight, "freight", 4, 4},
+    };
+    for (const Case& c : cases) {
+        racing::TrafficSettings traffic;
+        traffic.mix = c.mix;
+        build({}, traffic);
+        int trucks = 0;
+        int cars = 0;
+        for (const auto* car : pool->cars()) {
+            const float length = car->footprint().y;
+            trucks += length > 7.0f ? 1 : 0;
+            cars += length < 4.7f ? 1 : 0;
+        }
+        EXPECT_EQ(trucks, c.trucks) << c.name;
+        EXPECT_EQ(cars, c.cars) << c.name;
+        for (const char* name : {"Race", "Camera", "Road", "Traffic"}) {
+            engine.destroy(*engine.find(name));
+        }
+        frames(1);
+    }
+}
+
 TEST_F(TrafficFixture, AReplacedCarOverlappingAnotherIsMadeInactive) {
     // One lane and a crowd of cars in 200 m make overlaps certain.
     racing::RoadSettings oneLane;
