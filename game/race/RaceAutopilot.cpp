@@ -31,8 +31,8 @@ std::vector<float> ownDirectionLanes(engine::Engine& engine) {
     return lanes;
 }
 
-/// An escape is held above its limit when the car can go that fast; a combo goal has near
-/// misses chained.
+/// An escape is held above its limit, a combo goal has near misses chained, and a race to a
+/// finish keeps clear of the traffic.
 void aimAtTheGoal(const KV_PlayerHandler& run, platform::vehicle::AutopilotSettings& settings) {
     const KV_GamePlayHandler* race = KV_GamePlayHandler::instance(run.engine());
     if (!race) {
@@ -45,6 +45,9 @@ void aimAtTheGoal(const KV_PlayerHandler& run, platform::vehicle::AutopilotSetti
         settings.nearMissChance = 0.0f;
     } else if (race->mode == Mode::TimeAttack && profile.getInt(keys::kComboLimit) != 0) {
         settings.chainNearMisses = true;
+    } else if (race->mode == Mode::TimeAttack && profile.getInt(keys::kTimeAttackDistance) != 0) {
+        // A crash loses a race to a finish, so it passes with room to spare.
+        settings.nearMissChance = 0.0f;
     }
 }
 

@@ -28,7 +28,7 @@ constexpr float kScanHeight = 1.6f;
 constexpr float kNearMissSpacing = 2.3f;
 // A near miss is lined up from this far ahead and held until the car is this far past.
 constexpr float kNearMissFrom = 35.0f;
-constexpr float kChainedNearMissFrom = 60.0f;
+constexpr float kChainedNearMissFrom = 100.0f;
 // Below a minimum speed and this margin over it, it drives flat out unless it must brake.
 constexpr float kMinimumSpeedMargin = 8.0f;
 constexpr float kNearMissPast = -4.0f;
@@ -56,6 +56,8 @@ constexpr float kMaxSidewaysSpeed = 5.0f;
 constexpr float kSidewaysGain = 0.4f;
 constexpr float kTopSpeedShare = 0.98f;
 constexpr float kMetresPerSecondToKmh = 3.6f;
+// Further sideways than this in one physics step, the car was moved, not driven.
+constexpr float kJumpSideways = 1.5f;
 
 float gapOf(const std::optional<float>& gap) {
     return gap.value_or(kNoCar);
@@ -80,6 +82,7 @@ void Autopilot::start() {
         return;
     }
     targetX_ = car_->transform().position().x;
+    lastX_ = targetX_;
 }
 
 void Autopilot::fixedUpdate() {
@@ -92,7 +95,10 @@ void Autopilot::fixedUpdate() {
     cruiseSpeed_ =
         std::min(settings_.cruiseSpeed, car->topSpeed() * kTopSpeedShare) / kMetresPerSecondToKmh;
     const std::vector<LaneView> view = lookAround(*car);
-    if (targetLane_ < 0 && !settings_.lanes.empty()) {
+    // A car put back on the road (the race's stuck rule) starts over from the lane it is in.
+    const bool jumped = std::abs(x - lastX_) > kJumpSideways;
+    lastX_ = x;
+    if ((targetLane_ < 0 || jumped) && !settings_.lanes.empty()) {
         targetLane_ = nearestLane(x);
     }
     switch (mode_) {
@@ -189,10 +195,12 @@ float Autopilot::secondsToReach(const LaneView& lane, float speed) {
         return kNoCar;
     }
     const float room = *lane.gap - kMinimumGap;
-    if (room <= 0.0f) {
-        return 0.0f;
-    }
     const float closing = speed - lane.aheadSpeed;
+    if (room <= 0.0f) {
+        // Too close: brake while still closing, but once the car ahead pulls away, only hold
+        // back, or the car would brake to a halt behind slower traffic.
+        return closing > kSlowestClosing ? 0.0f : kBrakeSeconds;
+    }
     return closing > kSlowestClosing ? room / closing : kNoCar;
 }
 
@@ -346,7 +354,9 @@ void Autopilot::holdSpeed(const VehicleController& car, const std::vector<LaneVi
         input.nitrous = true;
         return;
     }
-    input.throttle = std::clamp((cruise - kmh) / 8.0f, 0.0f, 1.0f);
+    // Too close behind traffic that is already pulling away, it holds back.
+    input.throttle =
+        soonest <= kBrakeSeconds ? 0.0f : std::clamp((cruise - kmh) / 8.0f, 0.0f, 1.0f);
     input.brake = std::clamp((kmh - cruise - 10.0f) / 30.0f, 0.0f, 1.0f);
     input.nitrous = kmh < 0.8f * cruise;
 }

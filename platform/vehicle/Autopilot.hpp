@@ -94,6 +94,8 @@ private:
     float targetX_ = 0.0f;
     /// The speed it cruises at, m/s.
     float cruiseSpeed_ = 0.0f;
+    /// The car's x at the previous physics step.
+    float lastX_ = 0.0f;
     /// The traffic car last weighed for a near miss, and whether it was chosen.
     engine::ObjectId weighedCar_;
     bool seekingNearMiss_ = false;

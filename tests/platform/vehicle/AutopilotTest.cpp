@@ -133,6 +133,46 @@ TEST_F(AutopilotTest, PassesCloseBesideTrafficWhenItTakesTheNearMiss) {
     }
 }
 
+TEST_F(AutopilotTest, WalledInBySlowerTrafficItFollowsRatherThanBrakingToAHalt) {
+    const PilotedCar car = pilotedCar(engine, road());
+    // Closer than the gap it keeps, so it must first drop back.
+    for (const float lane : kLanes) {
+        buildTraffic(engine, lane, z(car) + 15.0f, 50.0f);
+    }
+    float slowest = 1000.0f;
+    for (int i = 0; i < 10 * 50; ++i) {
+        steps(1);
+        slowest = std::min(slowest, forwardKmh(*car.controller));
+    }
+    EXPECT_EQ(car.hits->count, 0);
+    EXPECT_GT(slowest, 30.0f) << "it keeps up with the 50 km/h wall ahead";
+}
+
+TEST_F(AutopilotTest, MovedSidewaysOntoTheRoadItDrivesOnFromTheLaneItLandsIn) {
+    const PilotedCar car = pilotedCar(engine, road());
+    steps(50);
+    ASSERT_EQ(car.pilot->targetLane(), 2);
+    auto* body = car.controller->rigidBody();
+    const glm::vec3 at = car.controller->transform().position();
+    body->movePosition({kLanes[0], at.y, at.z + 10.0f});
+    steps(3 * 50);
+    EXPECT_EQ(car.pilot->targetLane(), 0);
+    EXPECT_NEAR(x(car), kLanes[0], 0.3f);
+}
+
+TEST_F(AutopilotTest, AMinimumSpeedAboveItsCruiseIsHeldAllTheSame) {
+    AutopilotSettings settings = road(120.0f);
+    settings.minimumSpeed = 150.0f;
+    const PilotedCar car = pilotedCar(engine, settings);
+    steps(15 * 50);
+    float slowest = 1000.0f;
+    for (int i = 0; i < 5 * 50; ++i) {
+        steps(1);
+        slowest = std::min(slowest, forwardKmh(*car.controller));
+    }
+    EXPECT_GT(slowest, 150.0f);
+}
+
 TEST_F(AutopilotTest, ToldToCrashItSteersIntoTheNextTrafficCar) {
     const PilotedCar car = pilotedCar(engine, road());
     buildTraffic(engine, kLanes[0], 90.0f, 40.0f);
