@@ -26,7 +26,7 @@ constexpr std::array<RaceSceneLayout, 8> kLayouts{{
      20.0f, 2500.0f},
     {"Snow Pass", DayOrNight::Snowy, 3, 3.5f, 8, 13.0f, 21.0f, kMixed, 0.85f, 0.05f, kGrass, 15.0f,
      2500.0f},
-    {"Desert Run", DayOrNight::Day, 5, 3.8f, 10, 18.0f, 32.0f, kFreight, 0.04f, 0.1f, kSand, 30.0f,
+    {"Desert Run", DayOrNight::Day, 5, 3.8f, 10, 17.0f, 29.0f, kFreight, 0.04f, 0.1f, kSand, 30.0f,
      4000.0f},
     {"Night Express", DayOrNight::Night, 4, 3.5f, 16, 15.0f, 27.0f, kMixed, 0.4f, 0.6f, kGrass,
      30.0f, 3500.0f},

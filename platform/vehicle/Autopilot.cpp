@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 
@@ -15,10 +16,15 @@ namespace {
 constexpr float kNoCar = std::numeric_limits<float>::infinity();
 // A traffic car whose centre is within this many metres along the road is alongside.
 constexpr float kAlongside = 7.0f;
+// Traffic this far behind is watched too, for a lane change into the path of a faster car.
+constexpr float kLookBehind = 30.0f;
 // Each lane is scanned this share of the lane spacing to either side of its centre.
 constexpr float kLaneScanShare = 0.4f;
-// A car counts in a lane when any of it is in that band; this is how far its side reaches.
-constexpr float kTrafficHalfWidth = 0.9f;
+// A car counts in a lane when any of it is in that band. Gaps and "alongside" are reckoned for
+// a car of this half size; longer traffic (a truck) counts as nearer by what it has more.
+constexpr glm::vec2 kCarHalfSize{0.9f, 2.3f};
+// The widest traffic's half width, for the one box the scan queries.
+constexpr float kWidestHalfWidth = 1.3f;
 constexpr float kSingleLaneWidth = 3.5f;
 // The scan starts a little above the car's wheel mounts and reaches over a car's roof: the road
 // below stays out of it, which spares the physics testing every road piece.
@@ -145,12 +151,13 @@ std::vector<Autopilot::LaneView> Autopilot::lookAround(const VehicleController& 
     }
     // One box over the whole road: every query brings the physics world up to date first.
     const glm::vec3 position = car.transform().position();
-    const float reach = kLaneScanShare * spacing + kTrafficHalfWidth;
+    const float band = kLaneScanShare * spacing;
+    const float reach = band + kWidestHalfWidth;
     const glm::vec3 centre(0.5f * (lanes.front() + lanes.back()),
                            position.y + kScanBottom + 0.5f * kScanHeight,
-                           position.z + 0.5f * (settings_.lookAhead - kAlongside));
+                           position.z + 0.5f * (settings_.lookAhead - kLookBehind));
     const glm::vec3 halfSize(0.5f * (lanes.back() - lanes.front()) + reach, 0.5f * kScanHeight,
-                             0.5f * (settings_.lookAhead + kAlongside));
+                             0.5f * (settings_.lookAhead + kLookBehind));
     for (engine::Collider* collider :
          physics->overlapBox(centre, halfSize, glm::quat(1, 0, 0, 0), settings_.trafficLayerMask)) {
         const engine::RigidBody* body = collider->attachedRigidBody();
@@ -158,10 +165,13 @@ std::vector<Autopilot::LaneView> Autopilot::lookAround(const VehicleController& 
         if (&other == &car.entity() || other.isDescendantOf(car.entity())) {
             continue;
         }
-        const Sighting sighting{other.id(), other.transform().position(),
-                                body ? body->velocity().z : 0.0f};
+        Sighting sighting{other.id(), other.transform().position(),
+                          body ? body->velocity().z : 0.0f, kCarHalfSize};
+        if (const auto* box = dynamic_cast<const engine::BoxCollider*>(collider)) {
+            sighting.halfSize = 0.5f * glm::vec2(box->size().x, box->size().z);
+        }
         for (std::size_t i = 0; i < lanes.size(); ++i) {
-            if (std::abs(sighting.at.x - lanes[i]) < reach) {
+            if (std::abs(sighting.at.x - lanes[i]) < band + sighting.halfSize.x) {
                 note(view[i], sighting, sighting.at.z - position.z);
             }
         }
@@ -169,8 +179,15 @@ std::vector<Autopilot::LaneView> Autopilot::lookAround(const VehicleController& 
     return view;
 }
 
-void Autopilot::note(LaneView& lane, const Sighting& sighting, float along) {
-    lane.beside = lane.beside || std::abs(along) < kAlongside;
+void Autopilot::note(LaneView& lane, const Sighting& sighting, float centres) {
+    const float longer = std::max(0.0f, sighting.halfSize.y - kCarHalfSize.y);
+    lane.beside = lane.beside || std::abs(centres) < kAlongside + longer;
+    const float along = centres > 0.0f ? std::max(0.0f, centres - longer) : centres;
+    const float back = -centres - longer;
+    if (back >= kAlongside && back < gapOf(lane.behind)) {
+        lane.behind = back;
+        lane.behindSpeed = sighting.speed;
+    }
     if (along > kNearMissPast && along < gapOf(lane.gap)) {
         lane.gap = along;
         lane.aheadX = sighting.at.x;
@@ -188,6 +205,15 @@ int Autopilot::nearestLane(float x) const {
         }
     }
     return nearest;
+}
+
+bool Autopilot::safeToEnter(const LaneView& lane, float speed) {
+    if (lane.beside) {
+        return false;
+    }
+    const float catchingUp = lane.behindSpeed - speed;
+    return !lane.behind || catchingUp < kSlowestClosing ||
+           (*lane.behind - kAlongside) / catchingUp > kSafeSeconds;
 }
 
 float Autopilot::secondsToReach(const LaneView& lane, float speed) {
@@ -215,6 +241,12 @@ void Autopilot::chooseLane(const std::vector<LaneView>& view, float speed, float
     // Settle into a lane before weighing the next change, unless the lane ahead is closing.
     const float laneX = settings_.lanes[static_cast<std::size_t>(targetLane_)];
     const bool settled = std::abs(x - laneX) < 1.0f;
+    // Heading for a lane that has become unsafe, it goes back while still nearer the old one.
+    const int under = nearestLane(x);
+    if (under != targetLane_ && !safeToEnter(view[static_cast<std::size_t>(targetLane_)], speed)) {
+        targetLane_ = under;
+        return;
+    }
     if (settled && heldUp(view[static_cast<std::size_t>(targetLane_)], speed)) {
         passSlowTraffic(view, speed);
         return;
@@ -228,7 +260,7 @@ void Autopilot::chooseLane(const std::vector<LaneView>& view, float speed, float
         if (lane < 0 || lane >= static_cast<int>(view.size())) {
             continue;
         }
-        if (!view[static_cast<std::size_t>(lane)].beside &&
+        if (safeToEnter(view[static_cast<std::size_t>(lane)], speed) &&
             seconds(lane) > current + kBetterSeconds) {
             better.push_back(lane);
         }
@@ -273,7 +305,7 @@ void Autopilot::passSlowTraffic(const std::vector<LaneView>& view, float speed) 
     // One lane at a time towards the roomiest, when the next one is free to move into.
     const int next = targetLane_ + (roomiest > targetLane_ ? 1 : -1);
     const LaneView& step = view[static_cast<std::size_t>(next)];
-    if (!step.beside && secondsToReach(step, speed) >= kSafeSeconds) {
+    if (safeToEnter(step, speed) && secondsToReach(step, speed) >= kSafeSeconds) {
         targetLane_ = next;
     }
 }

@@ -59,6 +59,9 @@ private:
         engine::ObjectId aheadId;
         /// A car alongside: moving into this lane would hit it.
         bool beside = false;
+        /// Metres back to the nearest car behind that is not alongside, and its speed.
+        std::optional<float> behind;
+        float behindSpeed = 0.0f;
     };
 
     /// A traffic car the scan found.
@@ -66,13 +69,20 @@ private:
         engine::ObjectId id;
         glm::vec3 at{0.0f};
         float speed = 0.0f;
+        /// Half its width and half its length.
+        glm::vec2 halfSize{0.0f};
     };
 
     [[nodiscard]] std::vector<LaneView> lookAround(const VehicleController& car) const;
-    static void note(LaneView& lane, const Sighting& sighting, float along);
+    /// Records `sighting`, whose centre is `centres` metres ahead of the car's (behind when
+    /// negative), in `lane`.
+    static void note(LaneView& lane, const Sighting& sighting, float centres);
     /// Seconds until the car, at `speed`, closes up on the traffic ahead in `lane`.
     [[nodiscard]] static float secondsToReach(const LaneView& lane, float speed);
     [[nodiscard]] int nearestLane(float x) const;
+    /// True when the car at `speed` can move into `lane`: nobody alongside and nobody behind
+    /// catching up soon.
+    [[nodiscard]] static bool safeToEnter(const LaneView& lane, float speed);
     void chooseLane(const std::vector<LaneView>& view, float speed, float x);
     /// True when the car follows slower traffic in `lane` closely.
     [[nodiscard]] bool heldUp(const LaneView& lane, float speed) const;
