@@ -211,6 +211,8 @@ engine::Entity& buildLuckyWheelPanel(engine::Engine& engine, engine::Entity& can
         place.size.y = height;
         return place;
     };
+    // A card under the column keeps its white text readable over the garage's bright sky.
+    ui::panel(engine, "Card", panel, at(40, 440), menu::kPanel).setRaycastTarget(false);
     ui::label(engine, "Title", panel, at(190, 70), "LUCKY WHEEL", 44);
     ui::label(engine, "Rules", panel, at(115, 70), "ONE TOKEN A SPIN", 26);
     Place spinPlace = at(-10, 100);
