@@ -20,7 +20,7 @@ namespace net = platform::netplay;
 
 namespace {
 
-constexpr float kNameHeight = 2.2f;
+constexpr float kNameHeight = 1.8f;
 
 std::string describe(const glm::vec3& p) {
     char text[64];

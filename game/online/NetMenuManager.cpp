@@ -290,6 +290,7 @@ void NetMenuManager::startRace() {
         ExitFromRoom();
         return;
     }
+    engine::Log::info("Duel: racing in scene " + std::to_string(*index));
     if (KV_MainMenuHandler* menu = mainMenuHandler.get()) {
         menu->SelectModeMulti(*index);
     }

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/online/DuelOutcome.hpp"
 #include "game/race/KV_GameOverPanel.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_OptionsHandler.hpp"
@@ -309,6 +310,11 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
     controller.gameovertext =
         &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 90}, {0, -70}},
                    "RACE OVER", 72);
+    // Only a duel fills it: both players' figures and the winner. The outcome lives on the
+    // canvas, which is active from the start, so it hears the run end.
+    auto& duel = canvas.addComponent<DuelOutcome>();
+    duel.result = &ui::label(engine, "DuelResult", content,
+                             {{0.5f, 1.0f}, {0.5f, 1.0f}, {1240, 30}, {0, -130}}, "", 22);
     auto& rewards = buildResultButtons(engine, content, controller);
     buildResultRows(engine, content, results);
     buildExperience(engine, content, experience);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Ref.hpp"
+#include "platform/netplay/NetCallbacks.hpp"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+class KV_PlayerHandler;
+
+/// A duel's outcome on the results panel. When the local run ends its score and distance go to
+/// the room as player properties; the line shows both players' figures and, once both have
+/// finished, who won (the higher score, then the longer distance). An opponent who left, or has
+/// not finished `kOpponentWait` real seconds after the local run, is shown as such.
+class DuelOutcome : public engine::Behaviour, private platform::netplay::NetCallbacks {
+public:
+    engine::Ref<engine::Text> result;
+
+    static constexpr double kOpponentWait = 90.0;
+    static constexpr const char* kScoreKey = "RaceScore";
+    static constexpr const char* kDistanceKey = "RaceDistance";
+
+    /// One player's finished run.
+    struct Figures {
+        std::int32_t score = 0;
+        float distanceKm = 0.0f;
+    };
+    /// The winner's name, or empty for a draw; the same answer on both devices.
+    [[nodiscard]] static std::string winner(const std::string& localName, const Figures& local,
+                                            const std::string& otherName, const Figures& other);
+
+protected:
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    void onPlayerPropertiesUpdate(const platform::netplay::Player& player,
+                                  const platform::netplay::PropertyTable& changed) override;
+    void onPlayerLeftRoom(const platform::netplay::Player& player) override;
+
+    void runEnded(KV_PlayerHandler& run);
+    void readOpponent(const platform::netplay::PropertyTable& properties);
+    void show();
+    [[nodiscard]] std::string describe(const std::string& name, const Figures& figures) const;
+
+    bool duel_ = false;
+    std::int32_t opponentActor_ = 0;
+    std::string localName_;
+    std::string opponentName_;
+    std::optional<Figures> local_;
+    std::optional<Figures> opponent_;
+    bool opponentLeft_ = false;
+    double localEndedAt_ = 0.0;
+    bool announced_ = false;
+    int diedSubscription_ = 0;
+};
+
+}  // namespace game
