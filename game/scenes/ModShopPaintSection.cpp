@@ -14,11 +14,11 @@
 namespace game::modshop {
 namespace {
 
-/// Asks whether to buy the colour shown on the car; above the strip, clear of the car.
+/// Asks whether to buy the colour shown on the car; left of the car, above the strip.
 engine::Entity& confirmation(Shop& shop) {
     engine::Image& box =
         ui::panel(shop.engine, "PaintConfirm", shop.panel,
-                  {{1.0f, 0.0f}, {1.0f, 0.0f}, {400, 170}, {-220, 335}}, menu::kPanel);
+                  {{0.0f, 0.0f}, {0.0f, 0.0f}, {360, 160}, {200, 330}}, menu::kPanel);
     auto& onay = box.entity().addComponent<QM_UpgradeOnay>();
     ui::label(shop.engine, "Message", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 60}, {0, -45}},
               "BUY THIS PAINT?", 30);

@@ -33,7 +33,7 @@ engine::Entity& buildPlateSection(Shop& shop) {
         plate(shop, plates, "PlateField", {{0.0f, 0.5f}, {0.0f, 0.5f}, {420, 76}, {250, -6}}, 40);
     auto& field = typed.entity().parent()->addComponent<engine::InputField>();
     field.setTextComponent(&typed);
-    ui::label(shop.engine, "Rules", plates, {{0.0f, 0.5f}, {0.0f, 0.5f}, {420, 30}, {250, -64}},
+    ui::label(shop.engine, "Rules", plates, {{0.0f, 0.5f}, {0.0f, 0.5f}, {470, 30}, {250, -64}},
               "UP TO 10 LETTERS, DIGITS, SPACES OR HYPHENS", 16);
 
     ui::label(shop.engine, "OnCarCaption", plates,
