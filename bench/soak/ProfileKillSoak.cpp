@@ -173,6 +173,9 @@ int main(int argc, char** argv) {
         int status = 0;
         if (waitpid(game, &status, WNOHANG) == game) {
             ++exitedBeforeKill;
+            std::fprintf(stderr, "kill %d: the game ended by itself (%s %d)\n", kill,
+                         WIFEXITED(status) ? "exit status" : "signal",
+                         WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
         } else {
             ::kill(game, SIGKILL);
             waitpid(game, &status, 0);

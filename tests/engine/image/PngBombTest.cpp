@@ -93,6 +93,17 @@ Bytes imageWith(const char* type, const Bytes& chunk, int count) {
     return png;
 }
 
+/// An 8x8 image header followed by a chunk of `type` that claims `length` bytes and holds a few.
+Bytes chunkClaiming(const char* type, std::uint32_t length) {
+    const auto good = PngCodec().encode(engine::Texture("eight", 8, 8, Bytes(8 * 8 * 4, 200)));
+    EXPECT_TRUE(good.ok());
+    Bytes png(good.bytes.begin(), good.bytes.begin() + 8 + 12 + 13);
+    putBigEndian(png, length);
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), {1, '1', 0, '1'});
+    return png;
+}
+
 /// Image data chunks of at most `chunkBytes` holding `stream`.
 void putImageData(Bytes& png, const Bytes& stream, std::size_t chunkBytes) {
     for (std::size_t at = 0; at < stream.size(); at += chunkBytes) {
@@ -216,6 +227,8 @@ TEST(PngBombTest, DecompressionBombsStayWithinTheMemoryAndTimeBounds) {
              return imageWith("iCCP", fieldsThen(std::string("icc\0\0", 5), zlibBomb({}, 7)), 400);
          },
          200},
+        // libpng only warns about a chunk longer than its limit, then allocates it.
+        {"an sCAL chunk claiming 1.9 GB", [] { return chunkClaiming("sCAL", 0x75FC372C); }, -1},
         // A chunk longer than any the decoder keeps is refused before it is read.
         {"one zTXt of 3 GiB",
          [] {
