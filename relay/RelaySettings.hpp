@@ -37,8 +37,10 @@ struct RelaySettings {
     /// Connections (those still in their handshake included) and rooms one IP address may hold.
     std::size_t maxPeersPerAddress = 16;
     std::size_t maxRoomsPerAddress = 8;
-    /// A connection that has not finished ENet's handshake in this time is dropped.
-    double handshakeSeconds = 2.0;
+    /// A connection that has not finished ENet's handshake in this time is dropped. A round trip
+    /// finishes it, but a client busy loading a scene may answer late; under a flood the share
+    /// below drops the oldest first anyway.
+    double handshakeSeconds = 5.0;
     /// The share of the peer slots that connections still in their handshake may hold.
     double halfOpenShare = 0.25;
     /// Position jumps faster than this, in metres per second, are counted and flagged.
