@@ -41,6 +41,7 @@ namespace {
 constexpr int kCarsPerDuel = 2;
 constexpr auto kSendInterval = 50ms;  // 20 Hz per car
 constexpr int kCarsPerGenerator = 250;
+constexpr std::size_t kHandshakesAtOnce = 16;
 constexpr auto kWarmUp = 2s;
 
 const Clock::time_point kEpoch = Clock::now();
@@ -169,12 +170,24 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;
-    std::vector<ENetPeer*> peers;
+    std::vector<ENetPeer*> peers(cars, nullptr);
     std::vector<std::int32_t> actors(cars, 0);
-    for (std::size_t i = 0; i < cars; ++i) {
-        peers.push_back(enet_host_connect(host.get(), &address, net::kChannelCount, 0));
-        peers.back()->data = reinterpret_cast<void*>(i);
+    // Players arrive a few at a time, as they would, rather than as one flood of handshakes
+    // that a relay rightly refuses; a car whose handshake failed tries again.
+    std::vector<std::size_t> toConnect;
+    for (std::size_t i = cars; i-- > 0;) {
+        toConnect.push_back(i);
     }
+    std::size_t handshaking = 0;
+    const auto connectSome = [&] {
+        while (handshaking < kHandshakesAtOnce && !toConnect.empty()) {
+            const std::size_t car = toConnect.back();
+            toConnect.pop_back();
+            peers[car] = enet_host_connect(host.get(), &address, net::kChannelCount, 0);
+            peers[car]->data = reinterpret_cast<void*>(car);
+            ++handshaking;
+        }
+    };
     const auto sendTo = [&](std::size_t car, const net::Message& m) {
         const auto bytes = net::encode(m);
         const bool stream = std::holds_alternative<net::StreamUpdate>(m);
@@ -196,7 +209,16 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
     const auto handle = [&](ENetEvent& event) {
         const auto car = reinterpret_cast<std::size_t>(event.peer->data);
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            if (!handOver[car]) {
+                --handshaking;
+            }
             sendTo(car, net::Hello{"rushline", "v1", ""});
+            return;
+        }
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peers[car] &&
+            actors[car] == 0 && !welcomed[car] && !handOver[car]) {
+            --handshaking;
+            toConnect.push_back(car);
             return;
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) {
@@ -273,8 +295,9 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
             }
         }
     };
-    const auto setupDeadline = Clock::now() + 30s;
+    const auto setupDeadline = Clock::now() + 60s;
     while (seated < cars && Clock::now() < setupDeadline) {
+        connectSome();
         pump(1);
         // Behind a front an odd car may find every waiting room claimed by others for a moment.
         for (std::size_t car = 0; car < cars; ++car) {
