@@ -34,6 +34,7 @@ void Entity::setParent(Entity* parent, bool keepWorldPose) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    transform_.parentChanged();
     if (keepWorldPose) {
         transform_.setPosition(position);
         transform_.setRotation(rotation);
@@ -45,6 +46,7 @@ void Entity::detachFromParent() {
     if (parent_) {
         std::erase(parent_->children_, this);
         parent_ = nullptr;
+        transform_.parentChanged();
     }
 }
 

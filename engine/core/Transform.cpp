@@ -12,51 +12,48 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-glm::vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
-}
-
 void Transform::setPosition(const glm::vec3& position) {
     const Transform* p = parent();
-    localPosition_ = p ? p->inverseTransformPoint(position) : position;
-}
-
-glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    setLocalPosition(p ? p->inverseTransformPoint(position) : position);
 }
 
 void Transform::setRotation(const glm::quat& rotation) {
     const Transform* p = parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * rotation : rotation);
+    setLocalRotation(p ? glm::inverse(p->rotation()) * rotation : rotation);
 }
 
-glm::vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
-}
-
-glm::mat4 Transform::localToWorld() const {
+void Transform::refresh() const {
     // Translation x rotation x scale, written out: the rotation's columns scaled, the position
-    // as the last column. Colliders and renderers ask for this every step.
+    // as the last column.
     glm::mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = glm::vec4(localPosition_, 1.0f);
-    const Transform* p = parent();
-    return p ? p->localToWorld() * local : local;
+    if (const Transform* p = parent()) {
+        const WorldPose& above = p->world();
+        world_.matrix = above.matrix * local;
+        world_.rotation = above.rotation * localRotation_;
+        world_.scale = above.scale * localScale_;
+    } else {
+        world_ = {local, localRotation_, localScale_};
+    }
+    stale_ = false;
+}
+
+void Transform::changed() {
+    changes_.fetch_add(1, std::memory_order_relaxed);
+    if (stale_) {
+        return;
+    }
+    stale_ = true;
+    for (Entity* child : entity_.children()) {
+        child->transform().changed();
+    }
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    // Scale, rotate and move into each parent's frame in turn: the same as the matrix product,
-    // without building matrices.
-    glm::vec3 point = localPosition_ + localRotation_ * (localScale_ * local);
-    for (const Transform* p = parent(); p; p = p->parent()) {
-        point = p->localPosition_ + p->localRotation_ * (p->localScale_ * point);
-    }
-    return point;
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {

@@ -153,6 +153,57 @@ private:
     std::vector<Collider*> found_;
 };
 
+/// Collects the colliders whose bounding boxes meet a box, from the broad phase alone; a
+/// compound's children count by their own boxes.
+class BoundsCollector : public btBroadphaseAabbCallback {
+public:
+    BoundsCollector(const btVector3& min, const btVector3& max, std::uint32_t layerMask,
+                    QueryTriggers triggers)
+        : min_(min), max_(max), layerMask_(layerMask), triggers_(triggers) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const CollisionLink* link = linkOf(object);
+        if (!link || (link->trigger && triggers_ == QueryTriggers::Ignore)) {
+            return true;
+        }
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (link->colliders.size() <= 1 || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+            for (Collider* collider : link->colliders) {
+                add(collider);
+            }
+            return true;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            btVector3 low;
+            btVector3 high;
+            compound->getChildShape(i)->getAabb(
+                object->getWorldTransform() * compound->getChildTransform(i), low, high);
+            if (TestAabbAgainstAabb2(low, high, min_, max_)) {
+                add(link->colliderAt(i));
+            }
+        }
+        return true;
+    }
+
+    [[nodiscard]] std::vector<Collider*>& found() { return found_; }
+
+private:
+    void add(Collider* collider) {
+        if (collider && onLayer(*collider, layerMask_) &&
+            std::find(found_.begin(), found_.end(), collider) == found_.end()) {
+            found_.push_back(collider);
+        }
+    }
+
+    btVector3 min_;
+    btVector3 max_;
+    std::uint32_t layerMask_;
+    QueryTriggers triggers_;
+    std::vector<Collider*> found_;
+};
+
 }  // namespace
 
 Physics::Physics()
@@ -217,6 +268,18 @@ std::vector<Collider*> Physics::overlapBox(const glm::vec3& center, const glm::v
     }
     btBoxShape box(toBullet(halfExtents));
     return overlap(box, center, glm::normalize(rotation), layerMask, triggers);
+}
+
+std::vector<Collider*> Physics::overlapBounds(const glm::vec3& min, const glm::vec3& max,
+                                              std::uint32_t layerMask, QueryTriggers triggers) {
+    if (!finite(min) || !finite(max) || glm::any(glm::lessThan(max, min))) {
+        Log::warning("Bounds overlap refused: its corners are not usable numbers in order");
+        return {};
+    }
+    syncTransforms();
+    BoundsCollector collector(toBullet(min), toBullet(max), layerMask, triggers);
+    world_->dynamics().getBroadphase()->aabbTest(toBullet(min), toBullet(max), collector);
+    return collector.found();
 }
 
 void Physics::colliderEnabled(Collider& collider) {
@@ -286,6 +349,10 @@ void Physics::markShapeDirty(RigidBody& body) {
 }
 
 void Physics::syncTransforms() {
+    // Queries come several times a step; while no transform moved the world is as it was.
+    if (!attachmentsDirty_ && Transform::changeCount() == syncedChanges_) {
+        return;
+    }
     if (attachmentsDirty_) {
         resolveAttachments();
     }
@@ -297,6 +364,7 @@ void Physics::syncTransforms() {
             collider->object_->followEntity();
         }
     }
+    syncedChanges_ = Transform::changeCount();
 }
 
 void Physics::resolveAttachments() {

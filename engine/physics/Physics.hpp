@@ -72,6 +72,14 @@ public:
         const glm::quat& rotation = glm::quat(1, 0, 0, 0), std::uint32_t layerMask = kAllLayers,
         QueryTriggers triggers = QueryTriggers::Ignore);
 
+    /// The colliders whose bounding boxes meet the axis-aligned box from `min` to `max`, each
+    /// once: the broad phase alone, much cheaper than the overlaps above and as exact for boxes
+    /// lined up with the axes. Corners that are not finite or out of order log a line and find
+    /// nothing.
+    [[nodiscard]] std::vector<Collider*> overlapBounds(
+        const glm::vec3& min, const glm::vec3& max, std::uint32_t layerMask = kAllLayers,
+        QueryTriggers triggers = QueryTriggers::Ignore);
+
 private:
     friend class Collider;
     friend class RigidBody;
@@ -119,6 +127,8 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::vector<RigidBody*> dirtyShapes_;
     bool attachmentsDirty_ = false;
+    /// `Transform::changeCount()` when the world last followed the transforms.
+    std::uint64_t syncedChanges_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -149,7 +149,8 @@ std::vector<Autopilot::LaneView> Autopilot::lookAround(const VehicleController& 
     for (std::size_t i = 1; i < lanes.size(); ++i) {
         spacing = std::min(spacing, lanes[i] - lanes[i - 1]);
     }
-    // One box over the whole road: every query brings the physics world up to date first.
+    // One box over the whole road, from the broad phase: traffic cars are boxes lined up with
+    // the road, so their bounds are as good as their shapes.
     const glm::vec3 position = car.transform().position();
     const float band = kLaneScanShare * spacing;
     const float reach = band + kWidestHalfWidth;
@@ -159,7 +160,7 @@ std::vector<Autopilot::LaneView> Autopilot::lookAround(const VehicleController& 
     const glm::vec3 halfSize(0.5f * (lanes.back() - lanes.front()) + reach, 0.5f * kScanHeight,
                              0.5f * (settings_.lookAhead + kLookBehind));
     for (engine::Collider* collider :
-         physics->overlapBox(centre, halfSize, glm::quat(1, 0, 0, 0), settings_.trafficLayerMask)) {
+         physics->overlapBounds(centre - halfSize, centre + halfSize, settings_.trafficLayerMask)) {
         const engine::RigidBody* body = collider->attachedRigidBody();
         const engine::Entity& other = body ? body->entity() : collider->entity();
         if (&other == &car.entity() || other.isDescendantOf(car.entity())) {

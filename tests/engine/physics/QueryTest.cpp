@@ -117,4 +117,46 @@ TEST_F(QueryTest, OverlapsFindCollidersOnTheMask) {
     EXPECT_EQ(layer3.front(), far);
 }
 
+TEST_F(QueryTest, BoundsOverlapsFindWhatTheBroadPhaseSeesOnTheMask) {
+    auto has = [](const std::vector<engine::Collider*>& found, engine::Collider* c) {
+        return std::find(found.begin(), found.end(), c) != found.end();
+    };
+    const auto layer3 = physics.overlapBounds({-1.0f, -1.0f, 4.5f}, {1.0f, 1.0f, 10.5f}, 1u << 3);
+    ASSERT_EQ(layer3.size(), 1u) << "the trigger skipped, the layer-4 wall masked out";
+    EXPECT_EQ(layer3.front(), far);
+
+    const auto all = physics.overlapBounds({-1.0f, -1.0f, 4.5f}, {1.0f, 1.0f, 10.5f},
+                                           engine::kAllLayers, QueryTriggers::Collide);
+    EXPECT_TRUE(has(all, trigger));
+    EXPECT_TRUE(has(all, near));
+    EXPECT_TRUE(has(all, far));
+    EXPECT_TRUE(physics.overlapBounds({3.0f, -1.0f, 0.0f}, {4.0f, 1.0f, 20.0f}).empty())
+        << "beside the walls";
+}
+
+TEST_F(QueryTest, BoundsOverlapsTellACompoundsCollidersApartAndFollowWhatCodeMoved) {
+    // A car-like body: a cabin collider on the root and a bumper collider on a child in front.
+    auto& car = box("Car", {20.0f, 0.0f, 0.0f});
+    car.setKinematic(true);
+    auto& bumper = engine.createEntity("Bumper", &car.entity());
+    bumper.transform().setLocalPosition({0.0f, 0.0f, 3.0f});
+    auto& bumperCollider = bumper.addComponent<engine::BoxCollider>();
+    steps(1);
+    car.transform().setPosition({0.0f, 0.0f, 20.0f});
+    // Only the bumper reaches z 22.6 and beyond; the cabin ends at z 20.5.
+    const auto front = physics.overlapBounds({-1.0f, -1.0f, 22.6f}, {1.0f, 1.0f, 23.0f});
+    ASSERT_EQ(front.size(), 1u);
+    EXPECT_EQ(front.front(), &bumperCollider);
+    EXPECT_EQ(physics.overlapBounds({-1.0f, -1.0f, 19.6f}, {1.0f, 1.0f, 20.4f}).size(), 1u)
+        << "the cabin alone";
+}
+
+TEST_F(QueryTest, BoundsOverlapsWithUnusableCornersAreRefusedWithALogLine) {
+    EXPECT_TRUE(physics.overlapBounds({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 1.0f}).empty());
+    EXPECT_TRUE(log.containsPart("Bounds overlap refused"));
+    log.clear();
+    EXPECT_TRUE(physics.overlapBounds({0.0f, 0.0f, 0.0f}, {NAN, 1.0f, 1.0f}).empty());
+    EXPECT_TRUE(log.containsPart("Bounds overlap refused"));
+}
+
 }  // namespace
