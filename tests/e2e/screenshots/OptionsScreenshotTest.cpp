@@ -44,9 +44,11 @@ TEST_F(ScreenshotTest, TheOptionsPanelShowsOnePageAtATimeWithItsTabLit) {
 }
 
 TEST_F(ScreenshotTest, ARaceBeforeAndAfterThePresetChangesFromItsPausePanel) {
-    // The renderer's side of the presets draws what changes; these frames are for the eye.
+    // The renderer's side of the presets draws what changes; these frames are for the eye. The
+    // race starts at high, as the first start would pick on a fast machine.
     ASSERT_EQ(play("pref set Language string en\n"
                    "pref set ControllerType int 0\n"
+                   "pref set GraphicsQuality int 2\n"
                    "wait 0.1\n"
                    "load 2\n"
                    "wait 5\n"
