@@ -1,5 +1,6 @@
 #include "game/race/RaceSummary.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Engine.hpp"
@@ -34,6 +35,7 @@ std::optional<std::string> raceSummary(const KV_GamePlayHandler& race) {
         return std::nullopt;
     }
     const engine::Engine& engine = race.engine();
+    // The score is cut to a whole number as the results panel shows it, so the two agree.
     char line[256];
     std::snprintf(
         line, sizeof(line),
@@ -41,7 +43,7 @@ std::optional<std::string> raceSummary(const KV_GamePlayHandler& race) {
         "%d coins, %d tokens",
         engine.activeSceneName().c_str(), engine.activeSceneIndex(), modeName(race.mode),
         static_cast<double>(run->distance), run->nearMisses, run->maxCombo,
-        static_cast<double>(run->score), run->money, run->tokenForGame);
+        std::floor(static_cast<double>(run->score)), run->money, run->tokenForGame);
     return std::string(line);
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "GameRun.hpp"
 #include "game/rewards/ExpLevelLimits.hpp"
@@ -34,6 +35,18 @@ using e2e::GameRun;
     const std::string text = textAt(run, kRows + row + "/" + column);
     int value = -1;
     std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+/// The score of the run's "Race over" log line, or -1 when it has none.
+[[nodiscard]] int loggedScore(const GameRun& run) {
+    constexpr std::string_view kScore = ", score ";
+    const auto at = run.output.find(kScore, run.output.find("Race over in "));
+    int value = -1;
+    if (at != std::string::npos) {
+        const char* first = run.output.data() + at + kScore.size();
+        std::from_chars(first, run.output.data() + run.output.size(), value);
+    }
     return value;
 }
 
@@ -73,6 +86,9 @@ TEST(ResultsPanelRun, TheCountedResultsMatchWhatTheRacePaid) {
     }
     EXPECT_EQ(textAt(run, "Canvas/GameOver/Content/Experience/Points"),
               "EXP " + std::to_string(experience) + "/" + std::to_string(ceiling));
+    EXPECT_EQ(loggedScore(run), number(run, "Score", "Value"))
+        << "the race's log line and the panel show the same score\n"
+        << run.output;
 }
 
 }  // namespace
