@@ -110,6 +110,9 @@ void Autopilot::fixedUpdate() {
     switch (mode_) {
         case Mode::Cruise:
             chooseLane(view, speed, x);
+            if (settings_.chainNearMisses) {
+                seekTraffic(view, speed, x);
+            }
             targetX_ = nearMissX(view, speed);
             break;
         case Mode::Crash:
@@ -305,6 +308,40 @@ void Autopilot::passSlowTraffic(const std::vector<LaneView>& view, float speed) 
     }
     // One lane at a time towards the roomiest, when the next one is free to move into.
     const int next = targetLane_ + (roomiest > targetLane_ ? 1 : -1);
+    const LaneView& step = view[static_cast<std::size_t>(next)];
+    if (safeToEnter(step, speed) && secondsToReach(step, speed) >= kSafeSeconds) {
+        targetLane_ = next;
+    }
+}
+
+void Autopilot::seekTraffic(const std::vector<LaneView>& view, float speed, float x) {
+    const auto count = static_cast<int>(view.size());
+    if (targetLane_ < 0 ||
+        std::abs(x - settings_.lanes[static_cast<std::size_t>(targetLane_)]) > 1.0f) {
+        return;
+    }
+    // Already beside a lane with traffic to pass close by: the near miss comes by itself.
+    for (int side : {-1, 1}) {
+        const int lane = targetLane_ + side;
+        if (lane >= 0 && lane < count &&
+            gapOf(view[static_cast<std::size_t>(lane)].gap) < kChainedNearMissFrom) {
+            return;
+        }
+    }
+    int nearest = -1;
+    for (int lane = 0; lane < count; ++lane) {
+        if (lane != targetLane_ &&
+            gapOf(view[static_cast<std::size_t>(lane)].gap) <
+                (nearest < 0 ? settings_.lookAhead
+                             : gapOf(view[static_cast<std::size_t>(nearest)].gap))) {
+            nearest = lane;
+        }
+    }
+    if (nearest < 0 || std::abs(nearest - targetLane_) < 2) {
+        return;
+    }
+    // One lane towards it, when that lane is free, so it passes beside it.
+    const int next = targetLane_ + (nearest > targetLane_ ? 1 : -1);
     const LaneView& step = view[static_cast<std::size_t>(next)];
     if (safeToEnter(step, speed) && secondsToReach(step, speed) >= kSafeSeconds) {
         targetLane_ = next;

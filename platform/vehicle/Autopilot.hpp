@@ -90,6 +90,9 @@ private:
     [[nodiscard]] static float roomSoon(const LaneView& lane, float speed);
     /// Moves one lane towards the lane that will soon have clearly more room, when it is free.
     void passSlowTraffic(const std::vector<LaneView>& view, float speed);
+    /// With near misses to chain and no traffic beside its lane to pass, it moves one lane
+    /// towards the nearest traffic ahead.
+    void seekTraffic(const std::vector<LaneView>& view, float speed, float x);
     [[nodiscard]] float nearMissX(const std::vector<LaneView>& view, float speed);
     [[nodiscard]] float crashX(const std::vector<LaneView>& view, float x) const;
     [[nodiscard]] VehicleInput steerFor(const VehicleController& car, float x) const;

@@ -173,6 +173,25 @@ TEST_F(AutopilotTest, AMinimumSpeedAboveItsCruiseIsHeldAllTheSame) {
     EXPECT_GT(slowest, 150.0f);
 }
 
+TEST_F(AutopilotTest, ChainingNearMissesItCrossesOverToTrafficTwoLanesAway) {
+    AutopilotSettings settings = road(170.0f);
+    settings.chainNearMisses = true;
+    const PilotedCar car = pilotedCar(engine, settings);
+    engine::Entity& far = buildTraffic(engine, kLanes[0], 140.0f, 70.0f);
+    float alongside = -1.0f;
+    for (int i = 0; i < 12 * 50; ++i) {
+        steps(1);
+        const glm::vec3 apart = far.transform().position() - car.controller->transform().position();
+        if (std::abs(apart.z) < 0.5f) {
+            alongside = std::abs(apart.x);
+        }
+    }
+    EXPECT_EQ(car.hits->count, 0);
+    // Close enough for the 2 m side ray, not touching.
+    EXPECT_GT(alongside, 1.9f);
+    EXPECT_LT(alongside, 2.9f);
+}
+
 TEST_F(AutopilotTest, ToldToCrashItSteersIntoTheNextTrafficCar) {
     const PilotedCar car = pilotedCar(engine, road());
     buildTraffic(engine, kLanes[0], 90.0f, 40.0f);
