@@ -132,8 +132,8 @@ void DuelOutcome::show() {
         line += upper(opponentName_.empty() ? "OPPONENT" : opponentName_) + " LEFT";
         verdict = upper(localName_) + " WINS";
     } else if (engine().clock().realtimeSinceStartup() - localEndedAt_ > kOpponentWait) {
-        line += upper(opponentName_) + " DID NOT FINISH";
-        verdict = upper(localName_) + " WINS";
+        // No verdict yet: the opponent may still finish, and both devices must name one winner.
+        line += upper(opponentName_) + " HAS NOT FINISHED";
     } else {
         line += "WAITING FOR " + upper(opponentName_);
     }

@@ -18,8 +18,9 @@ class KV_PlayerHandler;
 
 /// A duel's outcome on the results panel. When the local run ends its score and distance go to
 /// the room as player properties; the line shows both players' figures and, once both have
-/// finished, who won (the higher score, then the longer distance). An opponent who left, or has
-/// not finished `kOpponentWait` real seconds after the local run, is shown as such.
+/// finished, who won (the higher score, then the longer distance). An opponent who left without
+/// finishing loses; one who has not finished `kOpponentWait` real seconds after the local run is
+/// shown as such, and the winner is named once they finish.
 class DuelOutcome : public engine::Behaviour, private platform::netplay::NetCallbacks {
 public:
     engine::Ref<engine::Text> result;

@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr auto kStep = 20s;
-constexpr auto kRace = 300s;
+// An autopilot race ends when the car hits traffic, which can take some minutes.
+constexpr auto kRace = 420s;
 
 // Opening the duel panel and pressing FIND MATCH, as a player taps them.
 constexpr const char* kFindMatch =
