@@ -46,7 +46,8 @@ engine::Entity& itemButton(Shop& shop, engine::Entity& parent, const std::string
 engine::Text& priceTag(Shop& shop, engine::Entity& item) {
     engine::Image& tag = ui::panel(shop.engine, "PriceTag", item,
                                    {{0.0f, 0.0f}, {1.0f, 0.0f}, {0, 28}, {0, 14}}, kPriceTag);
-    return ui::label(shop.engine, "Price", tag.entity(), ui::kFill, "", 16);
+    // Small enough that "UNLOCKED" fits the narrowest item, a paint swatch.
+    return ui::label(shop.engine, "Price", tag.entity(), ui::kFill, "", 14);
 }
 
 engine::Text& caption(Shop& shop, engine::Entity& item, const std::string& text, int fontSize,

@@ -71,7 +71,7 @@ engine::Entity& row(Page& page, const std::string& name, const std::string& capt
                   {{0.5f, 1.0f}, {0.5f, 1.0f}, {1020, step - 6.0f}, {0, y}}, kRowColor);
     engine::Text& text =
         ui::label(page.engine, "Caption", band.entity(),
-                  {{0.0f, 0.5f}, {0.0f, 0.5f}, {460, step - 6.0f}, {250, 0}}, caption, 24);
+                  {{0.0f, 0.5f}, {0.0f, 0.5f}, {620, step - 6.0f}, {330, 0}}, caption, 24);
     text.setAlignment(engine::TextAlignment::MiddleLeft);
     return band.entity();
 }
