@@ -16,6 +16,8 @@ namespace game {
 namespace {
 
 constexpr const char* kFileName = "rushline-profile.json";
+/// Opaque, so the options rows behind the question do not show through its text.
+constexpr engine::Color kQuestion{0.1f, 0.12f, 0.2f, 1.0f};
 
 /// What the last import said; the menu reloads after one, so the rebuilt row shows it.
 std::string& lastImportNotice() {
@@ -87,7 +89,7 @@ void importProfile(engine::Engine& engine, const engine::Ref<engine::Text>& stat
 engine::Entity& confirmation(engine::Engine& engine, engine::Entity& panel,
                              const engine::Ref<engine::Text>& status) {
     engine::Image& box = ui::panel(engine, "ConfirmImport", panel,
-                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {640, 240}, {0, 0}}, menu::kCard);
+                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {640, 240}, {0, 0}}, kQuestion);
     engine::Entity& question = box.entity();
     ui::label(engine, "Message", question, {{0.0f, 1.0f}, {1.0f, 1.0f}, {-40, 110}, {0, -70}},
               "REPLACE THIS PROFILE WITH\n" + shown(profileBackupFile(profileFile(engine))) +
