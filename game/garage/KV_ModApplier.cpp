@@ -243,12 +243,11 @@ void KV_ModApplier::applyRemoteCar() {
         applyStickers(*model);
     }
     refreshPlates();
-    engine::Log::info("Duel: dressed " + entity().name() + " of actor " +
-                      std::to_string(m_View->ownerActor()) + " in paint " +
-                      std::to_string(bodyColor.r).substr(0, 4) + " " +
-                      std::to_string(bodyColor.g).substr(0, 4) + " " +
-                      std::to_string(bodyColor.b).substr(0, 4) + ", wheel " +
-                      std::to_string(wheelIndex) + ", sticker " + std::to_string(stickerIndex));
+    engine::Log::info(
+        "Duel: dressed " + entity().name() + " of actor " + std::to_string(m_View->ownerActor()) +
+        " in paint " + std::to_string(bodyColor.r).substr(0, 4) + " " +
+        std::to_string(bodyColor.g).substr(0, 4) + " " + std::to_string(bodyColor.b).substr(0, 4) +
+        ", wheel " + std::to_string(wheelIndex) + ", sticker " + std::to_string(stickerIndex));
 }
 
 void KV_ModApplier::applyOwnCar() {
