@@ -50,14 +50,14 @@ void buildLobby(engine::Engine& engine, engine::Entity& duel, NetMenuManager& lo
     lobby.enemyReadyText->setColor(kWaiting);
     lobby.enemyReadyColor = menu::kYes;
     lobby.infoText =
-        &ui::label(engine, "Info", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {700, 40}, {0, -128}},
+        &ui::label(engine, "Info", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {700, 34}, {0, -126}},
                    "WAITING PLAYER", 26);
-    ui::button(engine, "FindMatch", box, {{0.5f, 0.0f}, {0.5f, 0.0f}, {240, 64}, {-130, 50}},
+    ui::button(engine, "FindMatch", box, {{0.5f, 0.0f}, {0.5f, 0.0f}, {240, 56}, {-130, 44}},
                "FIND MATCH", ui::whileAlive(lobby, [](NetMenuManager& l) {
                    l.SetUserInfo();
                    l.MatchWithUser();
                }));
-    ui::button(engine, "Leave", box, {{0.5f, 0.0f}, {0.5f, 0.0f}, {240, 64}, {130, 50}}, "LEAVE",
+    ui::button(engine, "Leave", box, {{0.5f, 0.0f}, {0.5f, 0.0f}, {240, 56}, {130, 44}}, "LEAVE",
                ui::whileAlive(lobby, [](NetMenuManager& l) { l.ExitFromRoom(); }));
 }
 
