@@ -60,6 +60,17 @@ float distance(const net::Vec3& a, const net::Vec3& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+/// What the host holds for a peer: sent and not yet acknowledged, and still queued. Counting stops
+/// once it passes `enough`, so a long queue costs no more than the cap to measure.
+std::size_t heldBytes(ENetPeer& peer, std::size_t enough) {
+    std::size_t held = peer.reliableDataInTransit;
+    for (ENetListIterator it = enet_list_begin(&peer.outgoingCommands);
+         it != enet_list_end(&peer.outgoingCommands) && held <= enough; it = enet_list_next(it)) {
+        held += reinterpret_cast<const ENetOutgoingCommand*>(it)->fragmentLength;
+    }
+    return held;
+}
+
 std::uint32_t connectionOf(const ENetPeer* enet) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(enet->data));
 }
@@ -104,6 +115,7 @@ bool RelayServer::start() {
                            std::to_string(settings_.port));
         return false;
     }
+    sentMarks_.assign(host_->peerCount, false);
     host_->maximumPacketSize = kEnetPacketCap;
     host_->maximumWaitingData = 2 * kEnetPacketCap;
     // ENet refuses a connect from an address that already holds this many slots, before it
@@ -147,8 +159,31 @@ void RelayServer::service(std::uint32_t timeoutMs) {
         result = enet_host_check_events(host_.get(), &event);
     }
     enet_host_flush(host_.get());
+    disconnectBackedUpPeers();
     sweepHalfOpen();
     heartbeatWhenDue();
+}
+
+void RelayServer::disconnectBackedUpPeers() {
+    bool kicked = false;
+    for (ENetPeer* enet : sentThisPass_) {
+        sentMarks_[static_cast<std::size_t>(enet - host_->peers)] = false;
+        if (heldBytes(*enet, settings_.maxQueuedBytesPerPeer) <= settings_.maxQueuedBytesPerPeer) {
+            continue;
+        }
+        const auto it = peers_.find(connectionOf(enet));
+        if (it != peers_.end() && !it->second.kicked) {
+            kick(it->second, "outgoing queue above " +
+                                 std::to_string(settings_.maxQueuedBytesPerPeer) +
+                                 " bytes (the peer stopped reading)");
+            kicked = true;
+        }
+    }
+    sentThisPass_.clear();
+    // The disconnect and what the kicks told the room leave now rather than on the next wake-up.
+    if (kicked) {
+        enet_host_flush(host_.get());
+    }
 }
 
 void RelayServer::sweepHalfOpen() {
@@ -743,12 +778,21 @@ void RelayServer::sendBytes(const std::vector<ENetPeer*>& targets, const net::By
     for (ENetPeer* target : targets) {
         if (enet_peer_send(target, channel, packet) == 0) {
             queued = true;
+            markSent(target);
             ++counters_.messagesOut;
             counters_.bytesOut += bytes.size();
         }
     }
     if (!queued) {
         enet_packet_destroy(packet);
+    }
+}
+
+void RelayServer::markSent(ENetPeer* target) {
+    const auto slot = static_cast<std::size_t>(target - host_->peers);
+    if (!sentMarks_[slot]) {
+        sentMarks_[slot] = true;
+        sentThisPass_.push_back(target);
     }
 }
 

@@ -143,6 +143,9 @@ private:
     [[nodiscard]] std::string bufferRefusal(const RelayRoom& room, std::int32_t actor,
                                             std::size_t bytes) const;
     void sweepHalfOpen();
+    /// Disconnects the peers sent to in this pass that hold more than the queue cap.
+    void disconnectBackedUpPeers();
+    void markSent(ENetPeer* target);
     void checkJump(const Peer& peer, RoomView& view, std::int32_t viewId,
                    const platform::netplay::StreamUpdate& m);
 
@@ -175,6 +178,9 @@ private:
     std::chrono::steady_clock::time_point nextHalfOpenSweep_;
     std::chrono::steady_clock::time_point lastPass_;
     int eventsLastPass_ = 0;
+    /// The peers sent to since the last flush, each once (marked by peer slot).
+    std::vector<ENetPeer*> sentThisPass_;
+    std::vector<bool> sentMarks_;
 };
 
 }  // namespace relay

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+
 namespace relay {
 
 std::string RelaySettings::validate() const {
@@ -25,6 +27,10 @@ std::string RelaySettings::validate() const {
         maxBufferedBytesPerRoom == 0) {
         return "buffered call limits must be positive";
     }
+    if (maxQueuedBytesPerPeer < leastQueuedBytesPerPeer()) {
+        return "outgoing queue cap must be at least " + std::to_string(leastQueuedBytesPerPeer()) +
+               " bytes (a late joiner's catch-up and a byte burst)";
+    }
     if (maxPeersPerAddress == 0 || maxRoomsPerAddress == 0) {
         return "per-address limits must be positive";
     }
@@ -44,6 +50,13 @@ std::string RelaySettings::validate() const {
         return "drain time must not be negative";
     }
     return {};
+}
+
+std::size_t RelaySettings::leastQueuedBytesPerPeer() const {
+    const auto seats = static_cast<std::size_t>(std::max(seatsPerRoom, 1));
+    return seats * platform::netplay::kMaxPlayerPropertiesMessageBytes +
+           platform::netplay::kMaxMessageBytes + maxBufferedBytesPerRoom +
+           static_cast<std::size_t>(byteBurst);
 }
 
 }  // namespace relay

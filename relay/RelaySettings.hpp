@@ -34,6 +34,10 @@ struct RelaySettings {
     std::size_t maxBufferedBytesPerActor = 256 * 1024;
     std::size_t maxBufferedPerRoom = 128;
     std::size_t maxBufferedBytesPerRoom = 512 * 1024;
+    /// Bytes the relay holds for one peer, queued or sent and not yet acknowledged. A peer that
+    /// stops reading is disconnected once it passes this, instead of growing the relay's memory
+    /// without bound; it must hold a late joiner's catch-up and a burst from the room.
+    std::size_t maxQueuedBytesPerPeer = 4 * 1024 * 1024;
     /// Connections (those still in their handshake included) and rooms one IP address may hold.
     std::size_t maxPeersPerAddress = 16;
     std::size_t maxRoomsPerAddress = 8;
@@ -56,6 +60,9 @@ struct RelaySettings {
 
     /// Empty when the settings are usable, else the first problem.
     [[nodiscard]] std::string validate() const;
+    /// What a late joiner is sent at once (every seat's properties and the room's history) plus
+    /// a full byte burst from another player: the least the outgoing queue cap must hold.
+    [[nodiscard]] std::size_t leastQueuedBytesPerPeer() const;
 };
 
 }  // namespace relay

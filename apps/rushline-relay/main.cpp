@@ -171,6 +171,9 @@ int main(int argc, char** argv) {
     app.add_option("--bytes-per-second", settings.bytesPerSecond,
                    "bytes a peer may send per second")
         ->capture_default_str();
+    app.add_option("--max-queued-bytes-per-peer", settings.maxQueuedBytesPerPeer,
+                   "bytes held for one peer before it is disconnected as not reading")
+        ->capture_default_str();
     app.add_option("--max-car-speed", settings.maxCarSpeed,
                    "metres per second above which a position jump is flagged")
         ->capture_default_str();

@@ -43,6 +43,9 @@ void RawPeer::sendBytes(const net::Bytes& bytes, std::uint8_t channel) {
 }
 
 void RawPeer::service() {
+    if (!reading_) {
+        return;
+    }
     ENetEvent event;
     while (enet_host_service(host_.get(), &event, 0) > 0) {
         if (event.type == ENET_EVENT_TYPE_CONNECT) {

@@ -22,8 +22,10 @@ public:
 
     void send(const platform::netplay::Message& message);
     void sendBytes(const platform::netplay::Bytes& bytes, std::uint8_t channel);
-    /// Takes in whatever has arrived, without waiting.
+    /// Takes in whatever has arrived, without waiting; nothing once it stopped reading.
     void service();
+    /// Plays a client that hangs: from now on it neither reads nor acknowledges anything.
+    void stopReading() { reading_ = false; }
 
     [[nodiscard]] bool connected() const { return connected_; }
     [[nodiscard]] bool disconnected() const { return disconnected_; }
@@ -49,5 +51,6 @@ private:
     ENetPeer* peer_ = nullptr;
     bool connected_ = false;
     bool disconnected_ = false;
+    bool reading_ = true;
     std::vector<platform::netplay::Message> received_;
 };

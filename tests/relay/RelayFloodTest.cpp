@@ -1,6 +1,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -133,6 +134,12 @@ protected:
         EXPECT_NE(newcomer.last<net::RoomJoined>(), nullptr);
     }
 
+    [[nodiscard]] static std::size_t callsReceived(const RawPeer& peer) {
+        return static_cast<std::size_t>(std::count_if(
+            peer.received().begin(), peer.received().end(),
+            [](const auto& m) { return std::holds_alternative<net::RemoteCallEvent>(m); }));
+    }
+
     void reportMemory(const char* attack) {
         const long after = residentKiB();
         std::printf("%s: relay process RSS %ld KiB before, %ld KiB after (%+ld KiB)\n", attack,
@@ -232,6 +239,54 @@ TEST_F(RelayFloodTest, BufferedCallsAreCappedPerRoomToo) {
     EXPECT_TRUE(log_.containsPart("per room"));
     EXPECT_FALSE(host.disconnected());
     expectThePairPlayedOn();
+}
+
+// A player whose client hangs stops acknowledging; what the relay holds for it is capped, and the
+// player who keeps reading the same flood stays.
+TEST_F(RelayFloodTest, APeerThatStopsReadingIsDisconnectedOnceItsQueuePassesTheCap) {
+    relay::RelaySettings settings;
+    settings.maxBufferedBytesPerRoom = 16 * 1024;
+    settings.messagesPerSecond = 10000;
+    settings.messageBurst = 10000;
+    settings.bytesPerSecond = 64.0 * 1024 * 1024;
+    settings.maxQueuedBytesPerPeer = settings.leastQueuedBytesPerPeer();
+    startRelay(settings);
+    seatHonestPair();
+    const auto seatPair = [&](int machineNumber, const std::string& room) {
+        auto& sender = greet(machine(1, machineNumber));
+        createRoom(sender, room);
+        auto& receiver = greet(machine(1, machineNumber + 1));
+        receiver.send(net::JoinRoom{room, {}});
+        EXPECT_TRUE(pumpUntil([&] { return receiver.last<net::RoomJoined>() != nullptr; }));
+        return std::pair<RawPeer*, RawPeer*>{&sender, &receiver};
+    };
+    const auto [toHung, hung] = seatPair(1, "hung");
+    const auto [toReader, reader] = seatPair(3, "reading");
+    hung->stopReading();
+
+    // Three times the cap, a few calls a millisecond, well within the senders' rates.
+    net::RemoteCall call = bulkyBufferedCall();
+    call.buffered = false;
+    const std::size_t calls = 3 * settings.maxQueuedBytesPerPeer / 3000;
+    for (std::size_t i = 0; i < calls && !toHung->disconnected(); i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            toHung->send(call);
+            toReader->send(call);
+        }
+        pumpFor(1ms);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return toHung->last<net::PlayerLeft>() != nullptr; }));
+    EXPECT_TRUE(log_.containsPart("outgoing queue above " +
+                                  std::to_string(settings.maxQueuedBytesPerPeer) +
+                                  " bytes (the peer stopped reading)"));
+    EXPECT_EQ(relay_->counters().kicks, 1U);
+    EXPECT_FALSE(toHung->disconnected()) << "the sender to a hung player plays on";
+    pumpFor(500ms);
+    EXPECT_FALSE(reader->disconnected());
+    EXPECT_FALSE(toReader->disconnected());
+    EXPECT_GE(callsReceived(*reader), calls * 9 / 10);
+    expectThePairPlayedOn();
+    reportMemory("hung reader");
 }
 
 // One machine opening connection after connection gets only its share of the slots and rooms.

@@ -373,3 +373,22 @@ TEST_F(RelayTest, PositionJumpsAboveTheCarSpeedAreCountedAndStillRelayed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A late joiner is sent every seat's properties, the room's history and whatever the other
+// player bursts; a queue cap below that would disconnect honest players.
+TEST(RelaySettings, AnOutgoingQueueCapBelowALateJoinersCatchUpIsRefused) {
+    // Two seats of 256 KiB avatars plus 4 KiB each, a 4 KiB message, 512 KiB history, 1 MiB burst.
+    constexpr std::size_t kLeast = 2 * (262144 + 4096) + 4096 + 524288 + 1048576;
+    relay::RelaySettings settings;
+    EXPECT_EQ(settings.validate(), "");
+    settings.maxQueuedBytesPerPeer = kLeast;
+    EXPECT_EQ(settings.validate(), "");
+    settings.maxQueuedBytesPerPeer = kLeast - 1;
+    EXPECT_EQ(settings.validate(),
+              "outgoing queue cap must be at least 2109440 bytes (a late "
+              "joiner's catch-up and a byte burst)");
+}
+
+}  // namespace
