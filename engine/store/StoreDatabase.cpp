@@ -233,10 +233,21 @@ std::optional<StoreFileProblem> StoreDatabase::checkIntegrity() {
     return std::nullopt;
 }
 
-// Synchronous NORMAL: in WAL mode every commit is atomic, and a commit that returned is in the
-// operating system's cache, so a killed process loses at most the frame it was in. Only a power
-// loss can drop the last commits (never part of one); FULL would add an fsync to every frame.
-std::optional<StoreFileProblem> StoreDatabase::useWriteAheadLog() {
+// An empty file holds nothing to lose, so it is set up in the write-ahead log at once and without
+// waiting for the disk: a power loss midway leaves an empty or unreadable file, which the next
+// start replaces. Creating it in the old journal first and switching after cost seven disk syncs
+// before the first frame. `useWriteAheadLog` then gives real writes their usual syncs.
+std::optional<StoreFileProblem> StoreDatabase::createFreshStore() {
+    if (auto problem = execute("PRAGMA synchronous = OFF")) {
+        return problem;
+    }
+    if (auto problem = switchToWriteAheadLog()) {
+        return problem;
+    }
+    return execute(createSchemaSql().c_str());
+}
+
+std::optional<StoreFileProblem> StoreDatabase::switchToWriteAheadLog() {
     SqliteStatement journal;
     if (auto problem = prepare("PRAGMA journal_mode = WAL", journal)) {
         return problem;
@@ -249,6 +260,16 @@ std::optional<StoreFileProblem> StoreDatabase::useWriteAheadLog() {
     if (mode != "wal") {
         return StoreFileProblem{"the file cannot use a write-ahead log (journal mode " + mode + ")",
                                 StoreFileFault::Unavailable};
+    }
+    return std::nullopt;
+}
+
+// Synchronous NORMAL: in WAL mode every commit is atomic, and a commit that returned is in the
+// operating system's cache, so a killed process loses at most the frame it was in. Only a power
+// loss can drop the last commits (never part of one); FULL would add an fsync to every frame.
+std::optional<StoreFileProblem> StoreDatabase::useWriteAheadLog() {
+    if (auto problem = switchToWriteAheadLog()) {
+        return problem;
     }
     if (auto problem = execute("PRAGMA synchronous = NORMAL")) {
         return problem;
@@ -271,7 +292,7 @@ std::optional<StoreFileProblem> StoreDatabase::checkOrCreateSchema() {
         return problem;
     }
     if (applicationId == 0 && version == 0 && objects == 0) {
-        return execute(createSchemaSql().c_str());
+        return createFreshStore();
     }
     if (applicationId == kApplicationId && version > kSchemaVersion) {
         return StoreFileProblem{"written by a newer version of the game (schema " +

@@ -84,6 +84,8 @@ private:
     [[nodiscard]] std::optional<StoreFileProblem> setUp(std::vector<StoredRow>& rows);
     [[nodiscard]] std::optional<StoreFileProblem> checkIntegrity();
     [[nodiscard]] std::optional<StoreFileProblem> useWriteAheadLog();
+    [[nodiscard]] std::optional<StoreFileProblem> switchToWriteAheadLog();
+    [[nodiscard]] std::optional<StoreFileProblem> createFreshStore();
     [[nodiscard]] std::optional<StoreFileProblem> checkOrCreateSchema();
     [[nodiscard]] std::optional<StoreFileProblem> prepareStatements();
     [[nodiscard]] std::optional<StoreFileProblem> readRows(std::vector<StoredRow>& rows);

@@ -44,6 +44,7 @@ int truncateFile(sqlite3_file* file, sqlite3_int64 size) {
 }
 
 int syncFile(sqlite3_file* file, int flags) {
+    active->countSync();
     if (active->writeFault() != 0) {
         return active->writeFault();
     }

@@ -18,6 +18,10 @@ public:
     /// Every read fails with `code` (0: none fail).
     void failReads(int code) { readFault_ = code; }
 
+    /// Syncs asked of the disk so far, failed ones included.
+    [[nodiscard]] int syncs() const { return syncs_; }
+    void countSync() { ++syncs_; }
+
     [[nodiscard]] int writeFault() const { return writeFault_; }
     [[nodiscard]] int readFault() const { return readFault_; }
 
@@ -25,6 +29,7 @@ private:
     sqlite3_vfs vfs_{};
     int writeFault_ = 0;
     int readFault_ = 0;
+    int syncs_ = 0;
 };
 
 }  // namespace engine::testing

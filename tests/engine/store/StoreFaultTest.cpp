@@ -195,6 +195,29 @@ TEST_F(StoreFaultTest, ProfileOfANewerVersionIsLeftInPlace) {
     EXPECT_EQ(namesIn(folder.path()), names);
 }
 
+// A fresh profile holds nothing to lose, so creating it waits for no disk sync (it used to cost
+// about ten before the first frame); a checkpoint of real progress still syncs the log and the
+// file, so what a checkpoint moved survives a power loss.
+TEST_F(StoreFaultTest, FreshProfileWaitsForNoDiskSyncAndCheckpointsStillSync) {
+    FaultyVfs vfs;
+    auto store = Store::open(file);
+    ASSERT_TRUE(store->persistent());
+    EXPECT_EQ(vfs.syncs(), 0) << "creating a fresh profile";
+
+    store->setInt("Currency", 250);
+    store->commit();
+    EXPECT_EQ(vfs.syncs(), 0) << "a frame's commit";
+
+    store->checkpoint();
+    EXPECT_GE(vfs.syncs(), 2) << "a checkpoint syncs the log, then the main file";
+
+    store.reset();
+    EXPECT_EQ(Store::open(file)->getInt("Currency"), 250);
+    RawDatabase reader(file);
+    EXPECT_EQ(reader.integer("PRAGMA user_version"), 1);
+    EXPECT_EQ(reader.integer("SELECT count(*) FROM entries"), 1);
+}
+
 // A profile that loads but cannot be written (read-only medium, a disk filling up mid-run) is
 // reported once; saving is tried again now and then and catches up with every change once it can.
 TEST_F(StoreFaultTest, SavingThatFailsMidRunIsReportedOnceAndCatchesUp) {
