@@ -77,8 +77,9 @@ void AdService::hideBanner() {
     banner_.reset();
 }
 
-void AdService::showRectangle(AdPosition position) {
+void AdService::showRectangle(AdPosition position, glm::vec2 margin) {
     rectangle_ = position;
+    rectangleMargin_ = margin;
 }
 
 void AdService::hideRectangle() {

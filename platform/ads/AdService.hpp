@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/EngineModule.hpp"
 #include "platform/ads/AdTypes.hpp"
 #include "platform/ads/AdView.hpp"
@@ -24,7 +26,9 @@ public:
     void showRewarded(std::function<void()> onReward);
     void showBanner(AdPosition position, BannerSize size);
     void hideBanner();
-    void showRectangle(AdPosition position);
+    /// Shows the medium rectangle at `position`, kept `margin` canvas units in from the edges it
+    /// is anchored to, so a caller can keep it clear of its own bars.
+    void showRectangle(AdPosition position, glm::vec2 margin = {0.0f, 0.0f});
     void hideRectangle();
     /// Covers the screen with a bar that fills over the overlay time, with a medium rectangle;
     /// when full, hides both, asks for an interstitial if `interstitialAfter`, and runs the end
@@ -45,6 +49,7 @@ public:
     [[nodiscard]] std::optional<AdPosition> banner() const { return banner_; }
     [[nodiscard]] BannerSize bannerSize() const { return bannerSize_; }
     [[nodiscard]] std::optional<AdPosition> rectangle() const { return rectangle_; }
+    [[nodiscard]] glm::vec2 rectangleMargin() const { return rectangleMargin_; }
     [[nodiscard]] bool loadingOverlayShown() const { return loadingShown_; }
     /// 0 to 1 while the overlay is shown.
     [[nodiscard]] float loadingProgress() const;
@@ -74,6 +79,7 @@ private:
     std::optional<AdPosition> banner_;
     BannerSize bannerSize_ = BannerSize::Standard;
     std::optional<AdPosition> rectangle_;
+    glm::vec2 rectangleMargin_{0.0f, 0.0f};
 
     bool loadingShown_ = false;
     bool interstitialAfterLoading_ = false;

@@ -82,13 +82,17 @@ engine::Text& caption(engine::Engine& engine, engine::Entity& parent, const std:
     return showText(element(engine, "Text", parent, {0, 0}, {1, 1}, {0, 0}), text, fontSize);
 }
 
-void place(engine::Entity& entity, AdPosition position, glm::vec2 size) {
+/// Pins `entity` to the corner or edge of `position`, `margin` in from the edges it touches.
+void place(engine::Entity& entity, AdPosition position, glm::vec2 size, glm::vec2 margin) {
     auto* rect = entity.getComponent<engine::RectTransform>();
     const glm::vec2 anchor = anchorOf(position);
     rect->setAnchorMin(anchor);
     rect->setAnchorMax(anchor);
     rect->setPivot(anchor);
     rect->setSizeDelta(size);
+    // An anchor of 0 or 1 touches an edge; inward is towards the centre, nothing on a centred axis.
+    const glm::vec2 inward = glm::vec2(1.0f) - 2.0f * anchor;
+    rect->setAnchoredPosition(inward * margin);
 }
 
 }  // namespace
@@ -148,11 +152,12 @@ void AdView::sync(engine::Engine& engine, AdService& service) {
     }
     banner_->setActive(service.banner().has_value());
     if (service.banner()) {
-        place(*banner_.get(), *service.banner(), sizeOf(service.bannerSize()));
+        place(*banner_.get(), *service.banner(), sizeOf(service.bannerSize()), {0.0f, 0.0f});
     }
     rectangle_->setActive(service.rectangle().has_value());
     if (service.rectangle()) {
-        place(*rectangle_.get(), *service.rectangle(), sizeOf(BannerSize::MediumRectangle));
+        place(*rectangle_.get(), *service.rectangle(), sizeOf(BannerSize::MediumRectangle),
+              service.rectangleMargin());
     }
     loading_->setActive(service.loadingOverlayShown());
     loadingFill_->setFillAmount(service.loadingProgress());

@@ -7,7 +7,7 @@ namespace game {
 
 void RectBannerController::onEnable() {
     if (auto* ads = engine().findModule<platform::ads::AdService>()) {
-        ads->showRectangle(platform::ads::AdPosition::TopRight);
+        ads->showRectangle(platform::ads::AdPosition::TopRight, margin);
     }
 }
 

@@ -18,6 +18,17 @@ fs::path scratchFolder(const std::string& name) {
     return folder;
 }
 
+std::optional<UiRect> rectOf(const GameRun& run, const std::string& path) {
+    for (const auto& entry : run.ui) {
+        if (entry.value("path", "") == path) {
+            const auto& r = entry.at("rect");
+            return UiRect{r.at(0).get<int>(), r.at(1).get<int>(), r.at(2).get<int>(),
+                          r.at(3).get<int>()};
+        }
+    }
+    return std::nullopt;
+}
+
 GameRun playScript(const fs::path& folder, const std::string& script, const std::string& options) {
     return playScriptByHand(folder, script, "--autopilot " + options);
 }

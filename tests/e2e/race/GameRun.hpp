@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace e2e {
@@ -18,6 +19,23 @@ struct GameRun {
     /// The whole --dump-ui array, if the run printed it.
     nlohmann::json ui;
 };
+
+/// An element's rectangle from --dump-ui, in pixels of the reference resolution.
+struct UiRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    [[nodiscard]] int right() const { return x + width; }
+    [[nodiscard]] int bottom() const { return y + height; }
+    [[nodiscard]] bool overlaps(const UiRect& other) const {
+        return x < other.right() && other.x < right() && y < other.bottom() && other.y < bottom();
+    }
+};
+
+/// The dumped rectangle of the active element at `path`, or nothing when the run did not show it.
+[[nodiscard]] std::optional<UiRect> rectOf(const GameRun& run, const std::string& path);
 
 /// A fresh folder for one test's files, unique to this process.
 [[nodiscard]] std::filesystem::path scratchFolder(const std::string& name);

@@ -113,10 +113,11 @@ TEST_F(MenuAdvertsTest, TheRectanglePanelRequestsAndHidesEachTimeItIsShownAndHid
     build(true);
     auto& panel = engine.createEntity("Panel");
     panel.setActive(false);
-    panel.addComponent<game::RectBannerController>();
+    panel.addComponent<game::RectBannerController>().margin = {0.0f, 64.0f};
     for (int i = 0; i < 2; ++i) {
         panel.setActive(true);
         EXPECT_EQ(ads->rectangle(), platform::ads::AdPosition::TopRight) << "shown " << i;
+        EXPECT_EQ(ads->rectangleMargin(), glm::vec2(0.0f, 64.0f)) << "shown " << i;
         panel.setActive(false);
         EXPECT_EQ(ads->rectangle(), std::nullopt) << "hidden " << i;
     }
