@@ -105,6 +105,7 @@ void KV_GameOverPanel::showMoney(const KV_PlayerHandler& run) {
     show(totalNearMissMoney, std::to_string(money.nearMiss));
     show(totalOverspeedMoney, std::to_string(money.overspeed));
     show(totalOppositeDirectionMoney, std::to_string(money.oppositeDirection));
+    show(totalMissionBonusMoney, std::to_string(run.missionBonus));
     show(totalMoney, std::to_string(moneySon));
 }
 

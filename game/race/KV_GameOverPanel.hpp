@@ -33,6 +33,8 @@ public:
     engine::Ref<engine::Text> totalNearMissMoney;
     engine::Ref<engine::Text> totalOverspeedMoney;
     engine::Ref<engine::Text> totalOppositeDirectionMoney;
+    /// The won mission's bonus, its own row so the coin rows add up to the total.
+    engine::Ref<engine::Text> totalMissionBonusMoney;
     /// The coins of the run, the career bonus included; the race controller copies it from the
     /// run while the run's money is not 0.
     int moneySon = 0;

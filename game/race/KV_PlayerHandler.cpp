@@ -312,9 +312,9 @@ void KV_PlayerHandler::pay() {
     const Mode m = mode();
     const bool won =
         (m == Mode::TimeAttack && timeLeft > 0.0f) || (m == Mode::Bomb && bombHealth > 0.0f);
-    money = base;
-    if (bonus != 0 && won) {
-        money = base + bonus;
+    missionBonus = bonus != 0 && won ? bonus : 0;
+    money = base + missionBonus;
+    if (missionBonus != 0) {
         profile.setInt(keys::kEkCoin, bonus / 8);
     }
     engine::Log::info(std::to_string(money));

@@ -55,6 +55,8 @@ public:
     float bombHealth = 100.0f;
     bool polisFinish = false;
     int money = 0;
+    /// The career bonus within `money`: 0 unless a won mission paid one.
+    int missionBonus = 0;
     int tokenForGame = 0;
     bool finish = false;
     bool q = false;

@@ -142,25 +142,29 @@ struct ResultRow {
     racing::KV_ButtonSlideAnimation* slide = nullptr;
 };
 
-constexpr float kRowTop = 169.0f;  // the first row's centre above the canvas centre
-constexpr float kRowStep = 46.0f;
+// Eight rows, the experience line and the buttons fit above the race's bottom banner with room
+// to spare.
+constexpr float kRowTop = 185.0f;  // the first row's centre above the canvas centre
+constexpr float kRowStep = 40.0f;
+constexpr float kRowHeight = 36.0f;
 
 ResultRow resultRow(engine::Engine& engine, engine::Entity& rows, const std::string& name,
                     int index, const std::string& caption, bool earnsMoney,
                     racing::KV_ButtonSlideAnimation* previous) {
     const float y = kRowTop - kRowStep * static_cast<float>(index);
-    engine::Image& row =
-        ui::panel(engine, name, rows, {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 40}, {0, y}}, kRow);
+    engine::Image& row = ui::panel(engine, name, rows,
+                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, kRowHeight}, {0, y}}, kRow);
     ResultRow built;
     built.slide = &row.entity().addComponent<racing::KV_ButtonSlideAnimation>();
     built.slide->previousRow = previous;
-    ui::label(engine, "Name", row.entity(), {{0.0f, 0.5f}, {0.0f, 0.5f}, {340, 40}, {190, 0}},
-              caption, 26);
+    ui::label(engine, "Name", row.entity(),
+              {{0.0f, 0.5f}, {0.0f, 0.5f}, {340, kRowHeight}, {190, 0}}, caption, 26);
     built.value = &ui::label(engine, "Value", row.entity(),
-                             {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, 40}, {60, 0}}, "0", 28);
+                             {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, kRowHeight}, {60, 0}}, "0", 28);
     if (earnsMoney) {
-        built.money = &ui::label(engine, "Coins", row.entity(),
-                                 {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 40}, {-130, 0}}, "0", 28);
+        built.money =
+            &ui::label(engine, "Coins", row.entity(),
+                       {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, kRowHeight}, {-130, 0}}, "0", 28);
     }
     return built;
 }
@@ -191,9 +195,11 @@ void buildResultRows(engine::Engine& engine, engine::Entity& content, KV_GameOve
         resultRow(engine, rows, "Overspeed", 3, "HIGH SPEED (S)", true, nearMiss.slide);
     const ResultRow opposite =
         resultRow(engine, rows, "OppositeDirection", 4, "ONCOMING (S)", true, overspeed.slide);
-    const ResultRow money =
-        resultRow(engine, rows, "Money", 5, "TOTAL COINS", false, opposite.slide);
-    const ResultRow token = resultRow(engine, rows, "Token", 6, "TOKENS", false, money.slide);
+    const ResultRow bonus =
+        resultRow(engine, rows, "MissionBonus", 5, "MISSION BONUS", true, opposite.slide);
+    bonus.value->setText("");  // a bonus is paid whole, there is no measure behind it
+    const ResultRow money = resultRow(engine, rows, "Money", 6, "TOTAL COINS", false, bonus.slide);
+    const ResultRow token = resultRow(engine, rows, "Token", 7, "TOKENS", false, money.slide);
 
     results.totalScore = score.value;
     results.totalDistance = distance.value;
@@ -204,11 +210,12 @@ void buildResultRows(engine::Engine& engine, engine::Entity& content, KV_GameOve
     results.totalOverspeedMoney = overspeed.money;
     results.totalOppositeDirection = opposite.value;
     results.totalOppositeDirectionMoney = opposite.money;
+    results.totalMissionBonusMoney = bonus.money;
     results.totalMoney = money.value;
     results.totalToken = token.value;
     for (engine::Text* counted :
          std::array{score.value, distance.money, nearMiss.value, nearMiss.money, overspeed.money,
-                    opposite.money, money.value}) {
+                    opposite.money, bonus.money, money.value}) {
         countUp(counted);
     }
 }
@@ -216,7 +223,7 @@ void buildResultRows(engine::Engine& engine, engine::Entity& content, KV_GameOve
 /// The level, the progress bar within it and the points, on one line above the buttons.
 void buildExperience(engine::Engine& engine, engine::Entity& content, QM_ExpSystem& experience) {
     auto& line = ui::element(engine, "Experience", content,
-                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {900, 36}, {0, 205}});
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {900, 36}, {0, 225}});
     ui::label(engine, "Caption", line, {{0.0f, 0.5f}, {0.0f, 0.5f}, {120, 36}, {60, 0}}, "LEVEL",
               24);
     experience.expLvlText = &ui::label(engine, "Level", line,
@@ -272,7 +279,7 @@ QM_ReklamDestekGame& buildResultButtons(engine::Engine& engine, engine::Entity& 
                                         KV_GamePlayHandler& controller) {
     auto& rewards = content.addComponent<QM_ReklamDestekGame>();
     rewards.player = &controller.entity();
-    auto at = [](float x) { return Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {290, 70}, {x, 140}}; };
+    auto at = [](float x) { return Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {290, 60}, {x, 165}}; };
     auto& coins =
         ui::button(engine, "Get500Coins", content, at(-465), "+500 COINS (AD)",
                    ui::whileAlive(rewards, [](QM_ReklamDestekGame& r) { r.Get500Coins(); }));

@@ -74,6 +74,7 @@ TEST(ResultsPanelRun, TheCountedResultsMatchWhatTheRacePaid) {
                   number(run, "Overspeed", "Coins") + number(run, "OppositeDirection", "Coins"),
               coins)
         << "a free race pays exactly its four measures";
+    EXPECT_EQ(number(run, "MissionBonus", "Coins"), 0) << "no mission, no bonus";
     EXPECT_EQ(number(run, "Token", "Value"), run.prefs.value("Token", -1));
     EXPECT_EQ(textAt(run, std::string(kRows) + "Distance/Value"),
               twoDecimals(run.prefs.value("TotalDistance", 0.0f)));
@@ -89,6 +90,75 @@ TEST(ResultsPanelRun, TheCountedResultsMatchWhatTheRacePaid) {
     EXPECT_EQ(loggedScore(run), number(run, "Score", "Value"))
         << "the race's log line and the panel show the same score\n"
         << run.output;
+}
+
+TEST(ResultsPanelRun, AWonMissionShowsItsBonusAsARowSoTheCoinsAddUpToTheTotal) {
+    const fs::path folder = e2e::scratchFolder("results-panel-bonus");
+    const GameRun run = e2e::playScript(folder,
+                                        "pref set Carrerse int 1\n"
+                                        "pref set SelectedModeIndex int 2\n"
+                                        "pref set TimeAttackDistance int 2000\n"
+                                        "pref set timeAttacktime float 300\n"
+                                        "pref set EkCoin int 500\n"
+                                        "pref set Currency int 1000\n"
+                                        "load 5\n"
+                                        "wait 150\n"
+                                        "expect text Canvas/GameOver/Content/Title \"YOU WIN\"\n",
+                                        "--seed 3 --dump-ui");
+    fs::remove_all(folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const int coins = run.prefs.value("Currency", 0) - 1000;
+    EXPECT_EQ(number(run, "MissionBonus", "Coins"), 500);
+    EXPECT_EQ(textAt(run, std::string(kRows) + "MissionBonus/Name"), "MISSION BONUS");
+    EXPECT_EQ(number(run, "Money", "Value"), coins);
+    EXPECT_EQ(number(run, "Distance", "Coins") + number(run, "NearMiss", "Coins") +
+                  number(run, "Overspeed", "Coins") + number(run, "OppositeDirection", "Coins") +
+                  number(run, "MissionBonus", "Coins"),
+              coins)
+        << "the coin rows add up to the total";
+}
+
+/// The lowest bottom edge among the active buttons under `prefix`.
+[[nodiscard]] int lowestButton(const GameRun& run, const std::string& prefix) {
+    int lowest = -1;
+    for (const auto& entry : run.ui) {
+        const std::string path = entry.value("path", "");
+        if (entry.value("kind", "") == "button" && path.starts_with(prefix)) {
+            lowest = std::max(lowest, e2e::rectOf(run, path)->bottom());
+        }
+    }
+    return lowest;
+}
+
+// Room enough that a thumb reaching for a button does not land on the advert.
+constexpr int kRoomAboveBanner = 20;
+
+TEST(ResultsPanelRun, TheResultsAndPauseButtonsStandWellAboveTheBanner) {
+    const fs::path folder = e2e::scratchFolder("results-panel-banner");
+    const GameRun results = e2e::playScript(folder,
+                                            "pref set SelectedModeIndex int 2\n"
+                                            "pref set TimeAttackDistance int 1000000\n"
+                                            "pref set timeAttacktime float 6\n"
+                                            "load 3\n"
+                                            "wait 14\n"
+                                            "expect active Canvas/GameOver/Content true\n"
+                                            "expect active AdCanvas/Banner true\n",
+                                            "--dump-ui --ads fill");
+    const GameRun paused = e2e::playScript(folder,
+                                           "load 3\nwait 6\ntap 1200 50\nframes 3\n"
+                                           "expect active Canvas/Gameplay/PauseButtons true\n"
+                                           "expect active AdCanvas/Banner true\n",
+                                           "--dump-ui --ads fill");
+    fs::remove_all(folder);
+    for (const auto& [run, buttons] : {std::pair{&results, "Canvas/GameOver/Content/"},
+                                       std::pair{&paused, "Canvas/Gameplay/PauseButtons/"}}) {
+        ASSERT_EQ(run->status, 0) << run->output;
+        const auto banner = e2e::rectOf(*run, "AdCanvas/Banner");
+        ASSERT_TRUE(banner) << buttons;
+        const int lowest = lowestButton(*run, buttons);
+        ASSERT_GT(lowest, 0) << buttons;
+        EXPECT_GE(banner->y - lowest, kRoomAboveBanner) << buttons;
+    }
 }
 
 }  // namespace
