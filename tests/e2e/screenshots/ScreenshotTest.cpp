@@ -203,7 +203,9 @@ TEST_F(ScreenshotTest, TheCoinsPanelOffersItsAdvertsBesideTheMediumRectangle) {
               0);
     const auto coins = shot("coins.png");
     ASSERT_TRUE(coins.ok()) << "coins.png: " << coins.error;
-    EXPECT_TRUE(near(at(*coins.texture, 1130, 200), kHouseAdvert)) << "the rectangle, top right";
+    EXPECT_TRUE(near(at(*coins.texture, 1130, 290), kHouseAdvert)) << "the rectangle, top right";
+    EXPECT_FALSE(near(at(*coins.texture, 1100, 46), kHouseAdvert))
+        << "the top bar's EXP bar, clear of the rectangle";
     EXPECT_TRUE(near(at(*coins.texture, 280, 430), kButton)) << "the coins offer's WATCH AD";
     EXPECT_TRUE(near(at(*coins.texture, 580, 430), kButton)) << "the token offer's WATCH AD";
     EXPECT_GT(litPixels(*coins.texture, {230, 297}, {490, 387}), 300) << "2000 COINS";
