@@ -20,8 +20,9 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr auto kStep = 20s;
-// An autopilot race ends when the car hits traffic, which can take some minutes.
-constexpr auto kRace = 420s;
+// Each player holds the throttle down in the lane the race starts in, so the car runs into the
+// slower traffic ahead within a few hundred metres.
+constexpr auto kRace = 90s;
 
 // Opening the duel panel and pressing FIND MATCH, as a player taps them.
 constexpr const char* kFindMatch =
@@ -29,6 +30,9 @@ constexpr const char* kFindMatch =
     "tap 740 660\n"
     "wait 1\n"
     "tap 510 552\n";
+
+// Full throttle from the start, never steering, until the car runs into traffic.
+constexpr const char* kFloorItUntilTheCrash = "key up down\nwait 600\nquit\n";
 
 struct Pose {
     float x = 0, y = 0, z = 0;
@@ -140,15 +144,14 @@ protected:
     }
 
     /// A headless game signed in as `name` playing `script` on a profile of its own.
-    std::shared_ptr<ChildProcess> game(const std::string& name, int seed, const std::string& script,
-                                       std::vector<std::string> extra = {}) {
+    std::shared_ptr<ChildProcess> game(const std::string& name, int seed,
+                                       const std::string& script) {
         const fs::path file = dir_ / (name + ".txt");
         std::ofstream(file) << script;
         std::vector<std::string> arguments{"--headless", "--seed",      std::to_string(seed),
                                            "--profile",  profile(name), "--account",
                                            name,         "--relay",     address_,
                                            "--script",   file.string()};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
         return start(name, RUSHLINE_GAME_PATH, arguments);
     }
 
@@ -189,8 +192,7 @@ TEST_F(DuelGame, TwoPlayersRaceEachOthersDressedReplicasAndAgreeOnTheWinner) {
                                   "pref set \"0-VW-Golf(Clone)SelectedWheel\" int 3\n"
                                   "pref set \"0-VW-Golf(Clone)SelectedSticker\" int 2\n"
                                   "tap 1200 35\nload 1\nwait 1\n") +
-                          kFindMatch + "wait 600\nquit\n",
-                      {"--autopilot"});
+                          kFindMatch + kFloorItUntilTheCrash);
     ASSERT_TRUE(alice->waitFor("OnCreatedRoom", kStep)) << "no open room: Alice opens one";
     auto bob = game("Bob", 2,
                     std::string("wait 3.2\n"
@@ -201,8 +203,7 @@ TEST_F(DuelGame, TwoPlayersRaceEachOthersDressedReplicasAndAgreeOnTheWinner) {
                                 "pref set \"1-Audi-A3(Clone)SelectedWheel\" int 2\n"
                                 "pref set \"1-Audi-A3(Clone)SelectedSticker\" int 1\n"
                                 "tap 1200 35\nload 1\nwait 1\n") +
-                        kFindMatch + "wait 600\nquit\n",
-                    {"--autopilot"});
+                        kFindMatch + kFloorItUntilTheCrash);
     ASSERT_TRUE(bob->waitFor("OnJoinedRoom", kStep));
     ASSERT_TRUE(relay_->waitFor("(2/2)", kStep));
 
