@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "RawPeer.hpp"
 #include "engine/core/Log.hpp"
 #include "relay/RelayServer.hpp"
+#include "support/PumpUntil.hpp"
 
 namespace net = platform::netplay;
 
@@ -56,19 +56,15 @@ protected:
 
     /// Pumps until `done`, while Alice streams her car to Bob twenty times a second.
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s) {
-        const auto deadline = Clock::now() + timeout;
-        while (Clock::now() < deadline) {
-            relay_->service(0);
-            for (auto& peer : peers_) {
-                peer->service();
-            }
-            streamWhenDue();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return testing_support::pumpUntil(
+            [this] {
+                relay_->service(0);
+                for (auto& peer : peers_) {
+                    peer->service();
+                }
+                streamWhenDue();
+            },
+            done, timeout);
     }
 
     void pumpFor(std::chrono::milliseconds time) {

@@ -10,6 +10,7 @@
 #include "platform/netplay/NetClient.hpp"
 #include "relay/LocalDirectory.hpp"
 #include "relay/RelayServer.hpp"
+#include "support/PumpUntil.hpp"
 
 namespace net = platform::netplay;
 
@@ -52,20 +53,16 @@ protected:
     [[nodiscard]] relay::RelayServer& front() { return *relays_[0]; }
 
     bool pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (auto& relay : relays_) {
-                relay->service(0);
-            }
-            for (auto& player : players_) {
-                player->client.service();
-            }
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return testing_support::pumpUntil(
+            [this] {
+                for (auto& relay : relays_) {
+                    relay->service(0);
+                }
+                for (auto& player : players_) {
+                    player->client.service();
+                }
+            },
+            done, timeout);
     }
 
     Player& connect() {

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "RawPeer.hpp"
 #include "engine/core/Log.hpp"
 #include "relay/RelayServer.hpp"
+#include "support/PumpUntil.hpp"
 
 namespace net = platform::netplay;
 
@@ -25,18 +25,14 @@ protected:
     }
 
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            relay_->service(0);
-            for (auto& peer : peers_) {
-                peer->service();
-            }
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return testing_support::pumpUntil(
+            [this] {
+                relay_->service(0);
+                for (auto& peer : peers_) {
+                    peer->service();
+                }
+            },
+            done, timeout);
     }
 
     void pumpFor(std::chrono::milliseconds time) {

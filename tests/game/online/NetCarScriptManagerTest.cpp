@@ -1,24 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 
 #include "engine/core/Engine.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "game/online/NetCarScriptManager.hpp"
 #include "game/online/NetView.hpp"
 #include "game/online/NetworkSession.hpp"
-#include "relay/RelayServer.hpp"
+#include "support/RelayFixture.hpp"
 
 namespace net = platform::netplay;
 
 namespace {
-
-using namespace std::chrono_literals;
 
 /// A car as the duel sees it: a body with colliders (one on a child), a view, the sync component
 /// and a "TPS Camera".
@@ -36,11 +31,9 @@ void registerCar(engine::Engine& engine) {
 }
 
 struct Device {
-    explicit Device(std::uint16_t port) : engine(5) {
+    explicit Device(const net::ConnectionSettings& relay) : engine(5) {
         engine.addModule(std::make_unique<engine::Physics>());
-        net::ConnectionSettings settings;
-        settings.relayPort = port;
-        session = &engine.addModule(std::make_unique<game::NetworkSession>(engine, settings));
+        session = &engine.addModule(std::make_unique<game::NetworkSession>(engine, relay));
         engine.scenes().add(2, "Race",
                             [](engine::Engine& e) { e.createEntity("KV_Spawn Location"); });
         registerCar(engine);
@@ -51,48 +44,22 @@ struct Device {
     game::NetworkSession* session = nullptr;
 };
 
-class NetCarScriptManagerTest : public ::testing::Test {
+class NetCarScriptManagerTest : public testing_support::RelayFixture {
 protected:
     void SetUp() override {
-        relay::RelaySettings settings;
-        settings.bindAddress = "127.0.0.1";
-        settings.port = 0;
-        relay_ = std::make_unique<relay::RelayServer>(settings);
-        ASSERT_TRUE(relay_->start());
-        owner_ = std::make_unique<Device>(relay_->port());
-        viewer_ = std::make_unique<Device>(relay_->port());
-        for (auto* d : {owner_.get(), viewer_.get()}) {
-            ASSERT_TRUE(d->session->client().connect("v1"));
-        }
-        ASSERT_TRUE(pumpUntil([&] {
-            return owner_->session->client().isConnectedAndReady() &&
-                   viewer_->session->client().isConnectedAndReady();
-        }));
+        RelayFixture::SetUp();
+        owner_ = std::make_unique<Device>(relayConnection());
+        viewer_ = std::make_unique<Device>(relayConnection());
+        pumps(owner_->engine);
+        pumps(viewer_->engine);
+        connectAll({&owner_->session->client(), &viewer_->session->client()});
         ASSERT_TRUE(
             owner_->session->client().setLocalPlayerProperties({{"Name", std::string("Ann")}}));
-        ASSERT_TRUE(owner_->session->client().createRoom("duel", {}));
-        ASSERT_TRUE(pumpUntil([&] { return owner_->session->client().inRoom(); }));
-        ASSERT_TRUE(viewer_->session->client().joinRandomRoom());
-        ASSERT_TRUE(pumpUntil([&] { return viewer_->session->client().inRoom(); }));
+        seat(owner_->session->client(), viewer_->session->client());
         own_ = owner_->session->instantiate("Car", {0, 0, 0}, glm::quat(1, 0, 0, 0));
         ASSERT_NE(own_, nullptr);
         ASSERT_TRUE(pumpUntil([&] { return replica() != nullptr; }));
         frame();
-    }
-    void frame(double dt = 1.0 / 60.0) {
-        relay_->service(0);
-        owner_->engine.frame(dt);
-        viewer_->engine.frame(dt);
-    }
-    bool pumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            frame();
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
     }
     [[nodiscard]] engine::Entity* replica() const {
         for (engine::Entity* e : viewer_->engine.entities()) {
@@ -103,8 +70,6 @@ protected:
         return nullptr;
     }
 
-    engine::LogCapture log_;
-    std::unique_ptr<relay::RelayServer> relay_;
     std::unique_ptr<Device> owner_;
     std::unique_ptr<Device> viewer_;
     engine::Entity* own_ = nullptr;

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "engine/core/Engine.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/image/PngCodec.hpp"
 #include "engine/image/Sprite.hpp"
 #include "engine/image/Texture.hpp"
@@ -16,7 +14,7 @@
 #include "game/online/NetView.hpp"
 #include "game/online/NetworkSession.hpp"
 #include "game/services/PlayServicesSystem.hpp"
-#include "relay/RelayServer.hpp"
+#include "support/RelayFixture.hpp"
 
 namespace net = platform::netplay;
 
@@ -31,17 +29,12 @@ net::Bytes png(int width, int height) {
 
 /// The local player's lobby, signed in as Alice, in a headless engine on a real relay; the
 /// opponent is a bare client pumped by the test.
-class NetMenuManagerTest : public ::testing::Test {
+class NetMenuManagerTest : public testing_support::RelayFixture {
 protected:
     void SetUp() override {
-        relay::RelaySettings settings;
-        settings.bindAddress = "127.0.0.1";
-        settings.port = 0;
-        relay_ = std::make_unique<relay::RelayServer>(settings);
-        ASSERT_TRUE(relay_->start());
-        net::ConnectionSettings connection;
-        connection.relayPort = relay_->port();
-        session_ = &engine_.addModule(std::make_unique<game::NetworkSession>(engine_, connection));
+        RelayFixture::SetUp();
+        session_ =
+            &engine_.addModule(std::make_unique<game::NetworkSession>(engine_, relayConnection()));
         auto& account = engine_.createEntity("Account").addComponent<game::PlayServicesSystem>();
         account.userName = "Alice";
         account.isUserAuth = true;
@@ -59,9 +52,9 @@ protected:
         lobby_->infoText = text("Info");
         lobby_->enemyAvatar =
             &engine_.createEntity("EnemyAvatar", &panel).addComponent<engine::Image>();
-        net::ConnectionSettings opponent;
-        opponent.relayPort = relay_->port();
-        ASSERT_TRUE(bob_.setSettings(opponent));
+        pumps(bob_);
+        pumps(engine_);
+        ASSERT_TRUE(bob_.setSettings(relayConnection()));
         ASSERT_TRUE(bob_.connect("v1"));
         bob_.addSceneView(game::NetMenuManager::kLobbyViewId)
             ->onRemoteCall("StartTimer", [this](const auto&, const auto&) { ++bobStarts_; });
@@ -70,21 +63,6 @@ protected:
         }));
     }
 
-    void frame() {
-        relay_->service(0);
-        bob_.service();
-        engine_.frame(1.0 / 60.0);
-    }
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 5s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            frame();
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
-    }
     /// Bob sits in a room of his own, with `avatar` and the room's `scene`.
     void bobWaitsInARoom(std::optional<net::Bytes> avatar, net::Value scene = std::int32_t{4}) {
         net::PropertyTable bob{{"Name", std::string("Bob")}};
@@ -107,8 +85,6 @@ protected:
         return label ? label->text() : "<none>";
     }
 
-    engine::LogCapture log_;
-    std::unique_ptr<relay::RelayServer> relay_;
     engine::Engine engine_{3};
     game::NetworkSession* session_ = nullptr;
     game::NetMenuManager* lobby_ = nullptr;
@@ -136,7 +112,7 @@ TEST_F(NetMenuManagerTest, AnOpponentsAvatarIsShownOnlyWhenItIsASmallSoundPng) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        log_.clear();
+        log.clear();
         bobWaitsInARoom(c.avatar);
         aliceSearches();
         EXPECT_EQ(text(lobby_->enemyPlayerText), "Bob");
@@ -152,9 +128,9 @@ TEST_F(NetMenuManagerTest, AnOpponentsAvatarIsShownOnlyWhenItIsASmallSoundPng) {
             EXPECT_EQ(sprite->texture()->width(), c.shownWidth);
         }
         if (c.logged != nullptr) {
-            EXPECT_TRUE(log_.containsPart(c.logged));
+            EXPECT_TRUE(log.containsPart(c.logged));
         } else {
-            EXPECT_FALSE(log_.containsPart("Duel:"));
+            EXPECT_FALSE(log.containsPart("Duel:"));
         }
 
         lobby_->ExitFromRoom();
@@ -212,7 +188,7 @@ TEST_F(NetMenuManagerTest, ARoomNamingNoRaceSceneIsLeftWithALogLine) {
         bob_.rpc(game::NetMenuManager::kLobbyViewId, "StartTimer", net::RpcTarget::AllBuffered));
     aliceSearches();
     ASSERT_TRUE(pumpUntil([&] { return !session_->client().inRoom(); }, 8s));
-    EXPECT_TRUE(log_.containsPart("names no race scene; leaving it"));
+    EXPECT_TRUE(log.containsPart("names no race scene; leaving it"));
     EXPECT_FALSE(engine_.sceneLoadPending());
 }
 

@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
 
 #include "engine/core/Engine.hpp"
-#include "engine/core/Log.hpp"
 #include "game/online/NetView.hpp"
 #include "game/online/NetworkSession.hpp"
-#include "relay/RelayServer.hpp"
+#include "support/RelayFixture.hpp"
 
 namespace net = platform::netplay;
 
 namespace {
-
-using namespace std::chrono_literals;
 
 /// Counts the poses its owner writes and keeps the last one read.
 struct PoseStream : engine::Behaviour, net::StreamObserver {
@@ -40,10 +35,8 @@ void registerCar(engine::Engine& engine) {
 
 /// One headless game: an engine with two scenes (1 and 2) and its network session.
 struct Device {
-    explicit Device(std::uint16_t port) : engine(7) {
-        net::ConnectionSettings settings;
-        settings.relayPort = port;
-        session = &engine.addModule(std::make_unique<game::NetworkSession>(engine, settings));
+    explicit Device(const net::ConnectionSettings& relay) : engine(7) {
+        session = &engine.addModule(std::make_unique<game::NetworkSession>(engine, relay));
         for (int index : {1, 2}) {
             engine.scenes().add(index, "Scene" + std::to_string(index),
                                 [](engine::Engine& e) { e.createEntity("Ground"); });
@@ -65,52 +58,18 @@ struct Device {
     game::NetworkSession* session = nullptr;
 };
 
-class NetworkSessionTest : public ::testing::Test {
+class NetworkSessionTest : public testing_support::RelayFixture {
 protected:
     void SetUp() override {
-        relay::RelaySettings settings;
-        settings.bindAddress = "127.0.0.1";
-        settings.port = 0;
-        relay_ = std::make_unique<relay::RelayServer>(settings);
-        ASSERT_TRUE(relay_->start());
-        alice_ = std::make_unique<Device>(relay_->port());
-        bob_ = std::make_unique<Device>(relay_->port());
-        for (auto* d : {alice_.get(), bob_.get()}) {
-            ASSERT_TRUE(d->session->client().connect("v1"));
-        }
-        ASSERT_TRUE(pumpUntil([&] {
-            return alice_->session->client().isConnectedAndReady() &&
-                   bob_->session->client().isConnectedAndReady();
-        }));
-        ASSERT_TRUE(alice_->session->client().createRoom("duel", {}));
-        ASSERT_TRUE(pumpUntil([&] { return alice_->session->client().inRoom(); }));
-        ASSERT_TRUE(bob_->session->client().joinRandomRoom());
-        ASSERT_TRUE(pumpUntil([&] {
-            return bob_->session->client().inRoom() &&
-                   alice_->session->client().room()->players.size() == 2;
-        }));
+        RelayFixture::SetUp();
+        alice_ = std::make_unique<Device>(relayConnection());
+        bob_ = std::make_unique<Device>(relayConnection());
+        pumps(alice_->engine);
+        pumps(bob_->engine);
+        connectAll({&alice_->session->client(), &bob_->session->client()});
+        seat(alice_->session->client(), bob_->session->client());
     }
 
-    /// Runs a frame of each game (a headless 60th of a second) and the relay.
-    void frame() {
-        relay_->service(0);
-        alice_->engine.frame(1.0 / 60.0);
-        bob_->engine.frame(1.0 / 60.0);
-    }
-    bool pumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            frame();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
-
-    engine::LogCapture log_;
-    std::unique_ptr<relay::RelayServer> relay_;
     std::unique_ptr<Device> alice_;
     std::unique_ptr<Device> bob_;
 };
@@ -189,7 +148,7 @@ TEST_F(NetworkSessionTest, AReplicaGoesWhenItsOwnerDestroysItOrLeaves) {
     ASSERT_TRUE(pumpUntil([&] { return bob_->cars().size() == 1; }));
     EXPECT_EQ(bob_->cars().front(), bobsCar) << "the leaver's car went, Bob's own stays";
     ASSERT_EQ(alice_->cars().size(), 1U) << "Alice keeps her own car, and only it";
-    EXPECT_FALSE(log_.containsPart("relay: disconnected"));
+    EXPECT_FALSE(log.containsPart("relay: disconnected"));
 }
 
 }  // namespace

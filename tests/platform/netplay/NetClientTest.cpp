@@ -1,32 +1,17 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "engine/core/Log.hpp"
 #include "platform/netplay/NetClient.hpp"
 #include "platform/netplay/protocol/Codec.hpp"
-#include "relay/RelayServer.hpp"
+#include "support/PumpUntil.hpp"
+#include "support/RelayFixture.hpp"
 
 namespace net = platform::netplay;
 
 namespace {
 
-using namespace std::chrono_literals;
-
-bool pumpUntil(const std::function<void()>& pump, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pump();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
-}
+using testing_support::pumpUntil;
 
 /// Records what the client reports, in order.
 struct Recorder : net::NetCallbacks {
@@ -44,49 +29,26 @@ struct Recorder : net::NetCallbacks {
 };
 
 /// Two clients and a real relay on a loopback port, pumped from the test's thread.
-class NetClientWithRelay : public ::testing::Test {
+class NetClientWithRelay : public testing_support::RelayFixture {
 protected:
     void SetUp() override {
-        relay::RelaySettings settings;
-        settings.bindAddress = "127.0.0.1";
-        settings.port = 0;
-        relay_ = std::make_unique<relay::RelayServer>(settings);
-        ASSERT_TRUE(relay_->start());
+        RelayFixture::SetUp();
         for (auto* c : {&alice_, &bob_}) {
-            net::ConnectionSettings s;
-            s.relayPort = relay_->port();
-            ASSERT_TRUE(c->client.setSettings(s));
+            ASSERT_TRUE(c->client.setSettings(relayConnection()));
             c->client.addCallbackTarget(&c->recorder);
+            pumps(c->client);
             ASSERT_TRUE(c->client.connect("v1"));
         }
-        ASSERT_TRUE(pump(
+        ASSERT_TRUE(pumpUntil(
             [&] { return alice_.recorder.saw("connected") && bob_.recorder.saw("connected"); }));
     }
 
-    bool pump(const std::function<bool()>& done) {
-        return pumpUntil(
-            [&] {
-                relay_->service(0);
-                alice_.client.service();
-                bob_.client.service();
-            },
-            done);
-    }
-
-    void seatBoth() {
-        ASSERT_TRUE(alice_.client.createRoom("duel", {}));
-        ASSERT_TRUE(pump([&] { return alice_.client.inRoom(); }));
-        ASSERT_TRUE(bob_.client.joinRandomRoom());
-        ASSERT_TRUE(pump(
-            [&] { return bob_.client.inRoom() && alice_.client.room()->players.size() == 2; }));
-    }
+    void seatBoth() { seat(alice_.client, bob_.client); }
 
     struct Side {
         net::NetClient client;
         Recorder recorder;
     };
-    engine::LogCapture log_;
-    std::unique_ptr<relay::RelayServer> relay_;
     Side alice_;
     Side bob_;
 };
@@ -109,7 +71,7 @@ TEST_F(NetClientWithRelay, ACallToAllRunsHereOnTheNextServiceInOrder) {
     EXPECT_TRUE(local.empty()) << "nothing runs inside rpc()";
     alice_.client.service();
     EXPECT_EQ(local, (std::vector<std::string>{"one", "two"}));
-    ASSERT_TRUE(pump([&] { return remote.size() == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return remote.size() == 3; }));
     EXPECT_EQ(remote, (std::vector<std::string>{"one", "two", "three"}));
 }
 
@@ -121,8 +83,8 @@ TEST_F(NetClientWithRelay, TheMasterRoleAndSceneViewsPassOnWhenTheMasterLeaves) 
     EXPECT_TRUE(aliceView->isMine());
     EXPECT_FALSE(bobView->isMine());
     ASSERT_TRUE(alice_.client.leaveRoom());
-    ASSERT_TRUE(
-        pump([&] { return bob_.recorder.saw("master 2") && alice_.recorder.saw("left-room"); }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return bob_.recorder.saw("master 2") && alice_.recorder.saw("left-room"); }));
     EXPECT_TRUE(bob_.client.isMasterClient());
     EXPECT_TRUE(bobView->isMine());
     EXPECT_FALSE(aliceView->isMine());
@@ -136,19 +98,19 @@ TEST_F(NetClientWithRelay, APlayerWithTheLargestAvatarSearchesFiveTimesInARowAnd
         SCOPED_TRACE(search);
         alice_.recorder.events.clear();
         ASSERT_TRUE(alice_.client.joinRandomRoom());
-        ASSERT_TRUE(pump([&] { return alice_.recorder.saw("join-failed"); }));
+        ASSERT_TRUE(pumpUntil([&] { return alice_.recorder.saw("join-failed"); }));
         ASSERT_TRUE(alice_.client.createRoom("search-" + std::to_string(search), {}));
-        ASSERT_TRUE(pump([&] { return alice_.client.inRoom(); }));
+        ASSERT_TRUE(pumpUntil([&] { return alice_.client.inRoom(); }));
         ASSERT_TRUE(alice_.client.leaveRoom());
-        ASSERT_TRUE(pump([&] { return alice_.recorder.saw("left-room"); }));
+        ASSERT_TRUE(pumpUntil([&] { return alice_.recorder.saw("left-room"); }));
     }
     EXPECT_TRUE(alice_.client.isConnectedAndReady());
-    EXPECT_FALSE(log_.containsPart("relay: disconnected"));
+    EXPECT_FALSE(log.containsPart("relay: disconnected"));
 
     ASSERT_TRUE(alice_.client.createRoom("duel", {}));
-    ASSERT_TRUE(pump([&] { return alice_.client.inRoom(); }));
+    ASSERT_TRUE(pumpUntil([&] { return alice_.client.inRoom(); }));
     ASSERT_TRUE(bob_.client.joinRandomRoom());
-    ASSERT_TRUE(pump([&] { return bob_.client.inRoom(); }));
+    ASSERT_TRUE(pumpUntil([&] { return bob_.client.inRoom(); }));
     const net::Player& seen = bob_.client.room()->players.front();
     EXPECT_EQ(seen.customProperties.at("PlayerTexture"),
               net::Value(net::Bytes(net::kMaxAvatarBytes, 7)));
@@ -201,14 +163,14 @@ TEST_F(NetClientWithRelay, AnOwnerDestroyingItsInstanceTakesItDownForTheOthers) 
     const auto made = alice_.client.instantiate("Car", {}, {});
     ASSERT_TRUE(made.has_value());
     const std::int32_t id = made->viewIds[0];
-    ASSERT_TRUE(pump([&] { return bob_.client.view(id) != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return bob_.client.view(id) != nullptr; }));
     EXPECT_FALSE(bob_.client.destroy(id)) << "only the owner takes an instance down";
     EXPECT_TRUE(alice_.client.destroy(id));
     EXPECT_EQ(alice_.client.view(id), nullptr);
-    ASSERT_TRUE(pump([&] { return !removedAtBob.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !removedAtBob.empty(); }));
     EXPECT_EQ(removedAtBob, std::vector<std::int32_t>{id});
     EXPECT_EQ(bob_.client.view(id), nullptr);
-    EXPECT_FALSE(log_.containsPart("relay: disconnected"));
+    EXPECT_FALSE(log.containsPart("relay: disconnected"));
 }
 
 /// Plays the relay's part by hand, to send the client what a real relay never would.
