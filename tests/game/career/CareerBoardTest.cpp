@@ -10,42 +10,30 @@
 
 #include "engine/core/Resources.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/physics/Physics.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/career/QM_CarrierLevel.hpp"
 #include "game/career/QM_CarrierStart.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
-#include "game/profile/Profile.hpp"
-#include "game/scenes/GameScenes.hpp"
-#include "platform/ads/AdService.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameScenesFixture.hpp"
 
 namespace {
 
 constexpr const char* kBoard = "Canvas/Career";
 constexpr const char* kEntries = "Canvas/Career/List/View/Content/Missions";
 
-class CareerBoardTest : public testing_support::EngineFixture {
+class CareerBoardTest : public testing_support::GameScenesFixture {
 protected:
     void SetUp() override {
+        GameScenesFixture::SetUp();
         input = &engine.addModule(std::make_unique<engine::Input>());
         engine.addModule(std::make_unique<engine::UiSystem>(engine));
-        engine.addModule(std::make_unique<engine::Physics>());
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
-        engine.addModule(std::make_unique<platform::ads::AdService>(platform::ads::AdSettings{}));
-        game::registerGameScenes(engine);
         const auto file = engine::Resources::jsonFile("Career/Missions");
         ASSERT_TRUE(file);
         missions = nlohmann::json::parse(std::ifstream(*file))["missions"];
         ASSERT_EQ(missions.size(), 25u);
     }
-
-    game::Profile profile() { return game::Profile(*store); }
 
     /// Loads the menu with the career at `level` and opens the board.
     void openBoard(int level) {
@@ -103,7 +91,6 @@ protected:
     }
 
     engine::Input* input = nullptr;
-    engine::Store* store = nullptr;
     game::KV_MainMenuHandler* menu = nullptr;
     nlohmann::json missions;
 };

@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/physics/Physics.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
-#include "game/scenes/GameScenes.hpp"
-#include "platform/ads/AdService.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameScenesFixture.hpp"
 #include "template/assets/KV_PlayerCars.hpp"
 
 namespace {
 
-class GarageShowroomTest : public testing_support::EngineFixture {
+class GarageShowroomTest : public testing_support::GameScenesFixture {
 protected:
     void SetUp() override {
-        engine.addModule(std::make_unique<engine::Physics>());
-        engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()));
-        engine.addModule(std::make_unique<platform::ads::AdService>(platform::ads::AdSettings{}));
-        game::registerGameScenes(engine);
+        GameScenesFixture::SetUp();
         engine.loadFirstScene(1);
         frames(2);
     }

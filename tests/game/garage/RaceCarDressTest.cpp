@@ -1,44 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/physics/Physics.hpp"
 #include "engine/render/TextMesh.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "game/garage/KV_ModApplier.hpp"
-#include "game/profile/Profile.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
-#include "game/scenes/GameScenes.hpp"
 #include "game/scenes/cars/CarModel.hpp"
-#include "platform/ads/AdService.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameScenesFixture.hpp"
 
 namespace {
 
-class RaceCarDressTest : public testing_support::EngineFixture {
-protected:
-    void SetUp() override {
-        engine.addModule(std::make_unique<engine::Physics>());
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
-        engine.addModule(std::make_unique<platform::ads::AdService>(platform::ads::AdSettings{}));
-        game::registerGameScenes(engine);
-    }
-
-    engine::Store* store = nullptr;
-};
+using RaceCarDressTest = testing_support::GameScenesFixture;
 
 TEST_F(RaceCarDressTest, TheRaceSpawnsTheSelectedCarWearingItsStoredModifications) {
     const std::string car = "3-MiniChooper(Clone)";
-    game::Profile profile(*store);
-    profile.setInt(game::keys::kSelectedPlayerCarIndex, 3);
-    profile.setInt(game::keys::carKey(car, game::keys::kSpeedLevel), 5);
-    profile.setInt(game::keys::carKey(car, game::keys::kSelectedSticker), 2);
-    profile.setBool(game::keys::carKey(car, game::keys::kNos), true);
-    profile.setString(game::keys::plateKey(car), "MINI 3");
+    game::Profile stored = profile();
+    stored.setInt(game::keys::kSelectedPlayerCarIndex, 3);
+    stored.setInt(game::keys::carKey(car, game::keys::kSpeedLevel), 5);
+    stored.setInt(game::keys::carKey(car, game::keys::kSelectedSticker), 2);
+    stored.setBool(game::keys::carKey(car, game::keys::kNos), true);
+    stored.setString(game::keys::plateKey(car), "MINI 3");
     engine.loadFirstScene(4);
     frames(2);
 

@@ -1,31 +1,20 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "engine/core/Engine.hpp"
-#include "engine/physics/Physics.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
 #include "game/garage/KV_ModHandler.hpp"
-#include "game/profile/Profile.hpp"
 #include "game/profile/ProfileKeys.hpp"
-#include "game/scenes/GameScenes.hpp"
-#include "platform/ads/AdService.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameScenesFixture.hpp"
 
 namespace garage_test {
 
 /// The real menu scene over an in-memory store, its first launch seeded, with the mod shop open.
-class ShopFixture : public testing_support::EngineFixture {
+class ShopFixture : public testing_support::GameScenesFixture {
 protected:
     void SetUp() override {
-        engine.addModule(std::make_unique<engine::Physics>());
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
-        engine.addModule(std::make_unique<platform::ads::AdService>(platform::ads::AdSettings{}));
-        game::registerGameScenes(engine);
+        GameScenesFixture::SetUp();
         engine.loadFirstScene(1);
         frames(2);
         menu = game::KV_MainMenuHandler::Instance(engine);
@@ -35,8 +24,6 @@ protected:
         menu->EnableMenu(menu->modsSelectionMenu.get());
         frames(1);
     }
-
-    game::Profile profile() { return game::Profile(*store); }
 
     /// Shows section `name` ("Paint", "Rims", ...) as its button would.
     void openSection(const std::string& name) {
@@ -77,7 +64,6 @@ protected:
         }
     }
 
-    engine::Store* store = nullptr;
     game::KV_MainMenuHandler* menu = nullptr;
     game::KV_ModHandler* shop = nullptr;
 };

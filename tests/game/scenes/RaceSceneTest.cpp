@@ -1,39 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
-#include "engine/physics/Physics.hpp"
-#include "engine/store/StoreModule.hpp"
-#include "game/profile/Profile.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
-#include "game/scenes/GameScenes.hpp"
-#include "platform/ads/AdService.hpp"
-#include "support/EngineFixture.hpp"
+#include "support/GameScenesFixture.hpp"
 #include "template/road/KV_RoadPooling.hpp"
 #include "template/traffic/KV_TrafficPooling.hpp"
 
 namespace {
 
-class RaceSceneTest : public testing_support::EngineFixture,
-                      public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        engine.addModule(std::make_unique<engine::Physics>());
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
-        engine.addModule(std::make_unique<platform::ads::AdService>(platform::ads::AdSettings{}));
-        game::registerGameScenes(engine);
-    }
-
-    engine::Store* store = nullptr;
-};
+class RaceSceneTest : public testing_support::GameScenesFixture,
+                      public ::testing::WithParamInterface<int> {};
 
 TEST_P(RaceSceneTest, ATwoWayRaceStartsThePlayerOnALaneCentreOfItsOwnDirection) {
-    game::Profile(*store).setInt(game::keys::kSelectedModeIndex, 1);
+    profile().setInt(game::keys::kSelectedModeIndex, 1);
     engine.loadFirstScene(GetParam());
     frames(2);
     const auto* race = engine.findObjectOfType<game::KV_GamePlayHandler>();
