@@ -4,7 +4,8 @@
 
 namespace game {
 
-/// Closes the app when the escape key (the phone's back key) goes down, in any scene.
+/// Closes the app when the escape key (the phone's back key) goes down, in any scene, except
+/// while the options wait for a key to bind.
 class QuitOnEscapeOrBack : public engine::Behaviour {
 protected:
     void update() override;

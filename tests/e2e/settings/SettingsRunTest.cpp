@@ -160,6 +160,30 @@ TEST_F(SettingsRunTest, ResetKeysBringsTheDefaultsBack) {
     ASSERT_EQ(run.status, 0) << run.output;
 }
 
+TEST_F(SettingsRunTest, EscapeWhileAKeyIsAwaitedIsRefusedInsteadOfClosingTheGame) {
+    // In the menu and in a race's pause panel alike; the slot still waits and takes the next key.
+    const std::string keys = std::string(kOptions) + "Keys/";
+    const std::string escapeThenG = "click " + keys + "Gas/Key1\nframes 1\n" +
+                                    "key escape tap\nframes 3\n" + "expect text " + keys +
+                                    "Status THAT KEY IS KEPT BY THE GAME\n" +
+                                    "key g tap\nframes 3\nexpect pref KeyBinding.Gas g,w\n";
+    const GameRun menu = play(openOptions() + openPage("Keys") + escapeThenG + "quit\n");
+    ASSERT_EQ(menu.status, 0) << menu.output;
+    EXPECT_EQ(menu.prefs.value("KeyBinding.Gas", ""), "g,w") << menu.output;
+
+    // A key the run sets once the escape has been pressed shows the game went on.
+    const std::string paused = "Canvas/Gameplay/Options/Settings/";
+    const GameRun race = play(
+        "pref set SelectedModeIndex int 0\nload 2\nwait 4.5\n"
+        "click Canvas/Gameplay/Pause\nframes 2\n"
+        "click Canvas/Gameplay/PauseButtons/OptionsButton\nframes 2\n"
+        "click " +
+        paused + "KeysTab\nframes 2\nclick " + paused + "Keys/Gas/Key1\nframes 1\n" +
+        "key escape tap\nframes 3\npref set StillRacing int 1\nquit\n");
+    ASSERT_EQ(race.status, 0) << race.output;
+    EXPECT_EQ(race.prefs.value("StillRacing", 0), 1) << race.output;
+}
+
 // The on-screen controls in reference pixels: the gas pedal left of the rev counter, the
 // steering buttons in the bottom-left corner, all above the banner.
 constexpr const char* kGas = "925 533";
