@@ -58,7 +58,7 @@ void buildFreeRideCard(engine::Engine& engine, engine::Entity& modes, KV_MainMen
         choice.sceneNames.push_back(upper(raceSceneLayout(scene).name));
     }
     ui::label(engine, "Title", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}},
-              "FREE RIDE", 30);
+              "FREE RIDE", 24);
     choice.trafficText = &chooser(engine, card.entity(), choice, "Traffic", "TRAFFIC", -95,
                                   &FreeRideChoice::StepTraffic);
     choice.sceneText =

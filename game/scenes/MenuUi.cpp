@@ -161,7 +161,7 @@ engine::Entity& modeCard(engine::Engine& engine, engine::Entity& parent, const s
     engine::Image& card =
         ui::panel(engine, name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {236, 280}, {x, 10}}, kCard);
     ui::label(engine, "Title", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}},
-              title, 30);
+              title, 24);
     bestScore = &ui::label(engine, "BestScore", card.entity(),
                            {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 70}, {0, -190}}, "BEST SCORE\n0", 22);
     return card.entity();

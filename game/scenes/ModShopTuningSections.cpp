@@ -28,7 +28,7 @@ engine::Entity& settingButton(Shop& shop, engine::Entity& parent, const std::str
     auto& button = itemButton(shop, parent, name, rowPlace(index, count, 150, 130));
     priceTag(shop, button);
     caption(shop, button, setting.name, 22, 36);
-    caption(shop, button, shown(setting.front, unit) + " / " + shown(setting.rear, unit), 18, 4);
+    caption(shop, button, shown(setting.front, unit) + " / " + shown(setting.rear, unit), 16, 4);
     return button;
 }
 

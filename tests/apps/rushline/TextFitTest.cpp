@@ -1,0 +1,104 @@
+// Every label of the boot, the menu and a race, shown in each language in the UI's own font,
+// stays inside the rectangle it is laid out in: no caption wraps past its button's edges, no
+// word runs out of its card. Every panel is shown at once, so hidden pages are measured too.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "apps/rushline/GameModules.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Entity.hpp"
+#include "engine/render/gl/FontLibrary.hpp"
+#include "engine/render/gl/TextLayout.hpp"
+#include "engine/store/Store.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "game/scenes/GameScenes.hpp"
+#include "game/settings/Settings.hpp"
+
+namespace {
+
+using engine::gl::TextLayout;
+
+// A glyph may touch its rectangle's edge by a few pixels before a player sees it leave.
+constexpr float kSlackPixels = 3.0f;
+
+void showAll(engine::Entity& entity) {
+    entity.setActive(true);
+    for (engine::Entity* child : entity.children()) {
+        showAll(*child);
+    }
+}
+
+std::string pathOf(const engine::Entity& entity) {
+    return entity.parent() ? pathOf(*entity.parent()) + "/" + entity.name() : entity.name();
+}
+
+/// How far, in reference pixels, the laid-out text reaches past its rectangle on each axis.
+glm::vec2 spill(engine::gl::GlyphAtlas& atlas, const std::string& shown, const engine::Text& text,
+                const engine::UiRect& rect, float scale) {
+    glm::vec2 low = rect.min;
+    glm::vec2 high = rect.max();
+    for (const TextLayout::Quad& quad : TextLayout::layout(atlas, shown, rect, text.alignment())) {
+        low = glm::min(low, quad.min);
+        high = glm::max(high, quad.max);
+    }
+    return glm::max(rect.min - low, high - rect.max()) / scale;
+}
+
+/// The labels of `scene` in `language` that leave their rectangles, one line each.
+std::vector<std::string> misfits(int scene, std::string_view language,
+                                 engine::gl::FontLibrary& fonts) {
+    engine::Engine engine(1);
+    const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
+    modules.store->setString(game::Settings::kLanguage, std::string(language));
+    game::registerGameScenes(engine);
+    engine.loadFirstScene(scene);
+    engine.frame(1.0 / 60.0);
+    for (engine::Entity* root : engine.roots()) {
+        showAll(*root);
+    }
+    engine.frame(1.0 / 60.0);
+    const auto* ui = engine.findModule<engine::UiSystem>();
+    std::vector<std::string> found;
+    for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+        const auto* text = item.entity->getComponent<engine::Text>();
+        const std::string shown = text ? ui->shownText(*text) : "";
+        if (shown.empty()) {
+            continue;
+        }
+        const float scale = item.canvas->scaleFactor();
+        engine::gl::GlyphAtlas* atlas = fonts.atlas(
+            static_cast<int>(std::lround(static_cast<float>(text->fontSize()) * scale)));
+        if (!atlas) {
+            ADD_FAILURE() << "the UI font cannot be opened";
+            return found;
+        }
+        const glm::vec2 out = spill(*atlas, shown, *text, item.screenRect, scale);
+        if (out.x > kSlackPixels || out.y > kSlackPixels) {
+            found.push_back(std::string(language) + " " + pathOf(*item.entity) + " \"" + shown +
+                            "\" (font " + std::to_string(text->fontSize()) + ") leaves its " +
+                            std::to_string(std::lround(item.screenRect.size.x / scale)) + "x" +
+                            std::to_string(std::lround(item.screenRect.size.y / scale)) +
+                            " rectangle by " + std::to_string(std::lround(out.x)) + " across, " +
+                            std::to_string(std::lround(out.y)) + " down");
+        }
+    }
+    return found;
+}
+
+TEST(TextFitTest, EveryLabelFitsItsRectangleInEveryLanguage) {
+    engine::gl::FontLibrary fonts;
+    for (const int scene : {0, 1, 2}) {
+        for (const std::string_view language : game::Settings::kLanguages) {
+            for (const std::string& misfit : misfits(scene, language, fonts)) {
+                ADD_FAILURE() << "scene " << scene << ": " << misfit;
+            }
+        }
+    }
+}
+
+}  // namespace
