@@ -8,23 +8,7 @@
 
 namespace {
 
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-Rect rectAt(const e2e::GameRun& run, const std::string& path) {
-    for (const auto& entry : run.ui) {
-        if (entry.value("path", "") == path) {
-            const auto& r = entry.at("rect");
-            return {r.at(0).get<int>(), r.at(1).get<int>(), r.at(2).get<int>(), r.at(3).get<int>()};
-        }
-    }
-    ADD_FAILURE() << "no " << path << " in the dumped UI";
-    return {};
-}
+using e2e::rectOf;
 
 TEST(DuelPanelLayoutRun, TheStatusLineEndsAboveTheButtons) {
     const auto folder = e2e::scratchFolder("duel-panel-layout");
@@ -35,9 +19,12 @@ TEST(DuelPanelLayoutRun, TheStatusLineEndsAboveTheButtons) {
                                              "--dump-ui --ads off");
     std::filesystem::remove_all(folder);
     ASSERT_EQ(run.status, 0) << run.output;
-    const Rect info = rectAt(run, "Canvas/Duel/Box/Info");
+    const auto info = rectOf(run, "Canvas/Duel/Box/Info");
+    ASSERT_TRUE(info) << run.output;
     for (const char* button : {"Canvas/Duel/Box/FindMatch", "Canvas/Duel/Box/Leave"}) {
-        EXPECT_LE(info.y + info.height, rectAt(run, button).y) << button;
+        const auto shown = rectOf(run, button);
+        ASSERT_TRUE(shown) << "no " << button << " in the dumped UI";
+        EXPECT_LE(info->bottom(), shown->y) << button;
     }
 }
 

@@ -11,32 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "PngChunks.hpp"
 #include "engine/image/PngCodec.hpp"
 
 namespace {
 
 using engine::PngCodec;
-using Bytes = std::vector<std::uint8_t>;
+using png_test::Bytes;
+using png_test::putBigEndian;
+using png_test::putChunk;
 
 // What a decode of hostile bytes may cost, on top of the bytes themselves and the decoded
 // pixels (16 MiB for the largest image here).
 constexpr long kMemoryBoundKiB = 16 * 1024 + 8 * 1024;
 constexpr rlim_t kCpuBoundSeconds = 5;
-
-void putBigEndian(Bytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void putChunk(Bytes& out, const char* type, const Bytes& data) {
-    putBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBigEndian(out, static_cast<std::uint32_t>(
-                          crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
 
 Bytes deflated(z_stream& stream, const Bytes& input, int flush) {
     Bytes out(input.size() + 1024);

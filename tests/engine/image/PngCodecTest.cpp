@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PngChunks.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/image/PngCodec.hpp"
 
@@ -12,7 +13,9 @@ namespace {
 
 using engine::PngCodec;
 using engine::Texture;
-using Bytes = std::vector<std::uint8_t>;
+using png_test::Bytes;
+using png_test::putBigEndian;
+using png_test::putChunk;
 
 /// A texture whose every pixel differs, alpha included.
 Texture patterned(int width, int height) {
@@ -30,31 +33,6 @@ Bytes encoded(int width, int height) {
     const PngCodec::Encoded png = PngCodec().encode(patterned(width, height));
     EXPECT_TRUE(png.ok()) << png.error;
     return png.bytes;
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-void putBigEndian(Bytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void putChunk(Bytes& out, const char* type, const Bytes& data) {
-    putBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBigEndian(out, crc32(out.data() + start, out.size() - start));
 }
 
 /// A well-formed PNG header claiming `width` x `height` RGBA pixels, followed by image data that

@@ -1,12 +1,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/Store.hpp"
+#include "support/FileBytes.hpp"
 #include "tests/engine/store/FaultyVfs.hpp"
 #include "tests/engine/store/TestFolder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace engine {
@@ -15,11 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FaultyVfs;
 using testing::TestFolder;
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::readFile;
 
 class StoreContentsTest : public ::testing::Test {
 protected:
@@ -65,7 +60,7 @@ TEST_F(StoreContentsTest, ReplacingThatCannotBeSavedChangesNothing) {
     FaultyVfs vfs;
     auto store = Store::open(file);
     store->checkpoint();
-    const std::string bytes = bytesOf(file);
+    const std::string bytes = readFile(file);
     vfs.failWrites(SQLITE_FULL);
     LogCapture log;
     const auto problem = store->replaceContents(replacement);
@@ -75,7 +70,7 @@ TEST_F(StoreContentsTest, ReplacingThatCannotBeSavedChangesNothing) {
     EXPECT_FALSE(store->savingFails()) << "nothing is left pending to retry";
     vfs.failWrites(0);
     store.reset();
-    EXPECT_EQ(bytesOf(file), bytes);
+    EXPECT_EQ(readFile(file), bytes);
     EXPECT_EQ(Store::open(file)->contents(), original);
 }
 

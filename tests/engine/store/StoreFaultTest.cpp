@@ -1,5 +1,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/Store.hpp"
+#include "support/FileBytes.hpp"
 #include "tests/engine/store/FaultyVfs.hpp"
 #include "tests/engine/store/RawDatabase.hpp"
 #include "tests/engine/store/TestFolder.hpp"
@@ -9,7 +10,6 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,11 +20,7 @@ namespace fs = std::filesystem;
 using testing::FaultyVfs;
 using testing::RawDatabase;
 using testing::TestFolder;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::readFile;
 
 // Every name in the folder, so a file moved aside or created beside the profile shows; SQLite's
 // own -wal and -shm companions of a file it opened do not count.

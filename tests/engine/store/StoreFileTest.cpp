@@ -1,5 +1,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/store/Store.hpp"
+#include "support/FileBytes.hpp"
 #include "tests/engine/store/RawDatabase.hpp"
 #include "tests/engine/store/TestFolder.hpp"
 
@@ -7,9 +8,7 @@
 
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,15 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RawDatabase;
 using testing::TestFolder;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
 std::string garbage(std::size_t size) {
     std::string bytes(size, '\0');

@@ -1,12 +1,11 @@
 #include "game/profile/ProfileBackup.hpp"
 #include "game/profile/ProfileKinds.hpp"
+#include "support/FileBytes.hpp"
 #include "tests/engine/store/TestFolder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,15 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Store;
 using engine::StoreEntry;
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -232,7 +224,7 @@ TEST_F(ProfileBackupTest, ARefusedFileLeavesTheProfileByteForByteAndMakesNoBacku
     };
     for (const auto& [name, text] : files) {
         writeFile(backup, text);
-        const std::string before = bytesOf(profile);
+        const std::string before = readFile(profile);
         const auto names = namesIn(folder.path());
         auto store = Store::open(profile);
         const auto result = ProfileBackup::importFrom(*store, backup);
@@ -241,7 +233,7 @@ TEST_F(ProfileBackupTest, ARefusedFileLeavesTheProfileByteForByteAndMakesNoBacku
             << name << ": " << result.message;
         EXPECT_EQ(store->contents(), played) << name;
         store.reset();
-        EXPECT_EQ(bytesOf(profile), before) << name;
+        EXPECT_EQ(readFile(profile), before) << name;
         auto after = namesIn(folder.path());
         EXPECT_EQ(after, names) << name << ": no backup nor any other file is left";
     }

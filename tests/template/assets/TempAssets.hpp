@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
+#include "support/FileBytes.hpp"
 
 namespace testing_support {
 
@@ -35,7 +35,7 @@ protected:
         auto file = folder / std::filesystem::path(resource);
         file += ".json";
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        writeFile(file, std::string(text));
     }
 
     /// The text of a shipped data file.
@@ -43,8 +43,7 @@ protected:
         auto file =
             std::filesystem::path(RUSHLINE_SHIPPED_ASSETS) / std::filesystem::path(resource);
         file += ".json";
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return readFile(file);
     }
 
     std::filesystem::path folder;

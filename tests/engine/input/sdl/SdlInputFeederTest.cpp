@@ -6,6 +6,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/input/sdl/SdlInputFeeder.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/SdlMouse.hpp"
 
 namespace {
 
@@ -30,17 +31,7 @@ protected:
     }
 
     void mouse(Uint32 type, int x, int y) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        feeder->handle(event);
+        feeder->handle(testing_support::mouseEvent(type, x, y));
     }
 
     void axis(SDL_GameControllerAxis which, float value) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "support/SdlMouse.hpp"
 
 namespace {
 
@@ -117,17 +118,7 @@ TEST_F(UiDrawTest, ButtonsLookHoveredAndPressedUnderTheMouseAndClickOnRelease) {
     image.entity().addComponent<engine::Button>().addListener([&clicks] { ++clicks; });
     engine::SdlInputFeeder feeder(*input, window->handle());
     auto mouse = [&feeder](Uint32 type, int x, int y) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        feeder.handle(event);
+        feeder.handle(testing_support::mouseEvent(type, x, y));
     };
     struct Step {
         const char* what;
