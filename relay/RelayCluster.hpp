@@ -20,6 +20,8 @@ class RelayCluster {
 public:
     /// `workers` relays hosting rooms on ports from `firstWorkerPort` up (0 picks free ones), and
     /// a front with `settings`, listing rooms in `directory` (which must outlive the cluster).
+    /// The workers share `settings.maxPeers`, each about its part; the front holds as many as
+    /// one host can while it pairs players.
     RelayCluster(const RelaySettings& settings, std::size_t workers, std::uint16_t firstWorkerPort,
                  RoomDirectory& directory);
     ~RelayCluster();

@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     app.add_option("--drain-seconds", settings.drainSeconds,
                    "how long a stopping relay serves the rooms in play")
         ->capture_default_str();
-    app.add_option("--max-peers", settings.maxPeers, "connections held at once, per relay")
+    app.add_option("--max-peers", settings.maxPeers,
+                   "connections held at once (with --workers, shared by the workers)")
         ->capture_default_str();
     app.add_option("--max-rooms", settings.maxRooms, "rooms held at once, per relay")
         ->capture_default_str();

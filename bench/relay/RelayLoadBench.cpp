@@ -43,6 +43,7 @@ constexpr auto kSendInterval = 50ms;  // 20 Hz per car
 constexpr int kCarsPerGenerator = 250;
 constexpr std::size_t kHandshakesAtOnce = 16;
 constexpr auto kWarmUp = 2s;
+constexpr std::size_t kSparePeers = 64;
 
 const Clock::time_point kEpoch = Clock::now();
 
@@ -422,12 +423,13 @@ Result measure(std::size_t cars, std::chrono::seconds seconds, pid_t server,
     return total;
 }
 
-/// A relay for `duels` rooms whose players all come from the loopback address.
+/// A relay for `duels` rooms whose players all come from the loopback address, with the peer
+/// slots they need (a few spare for handshakes), as a deployment would size it.
 relay::RelaySettings loadSettings(std::size_t duels) {
     relay::RelaySettings settings;
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
-    settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    settings.maxPeers = duels * kCarsPerDuel + kSparePeers;
     settings.maxRooms = duels + 16;
     settings.maxPeersPerAddress = settings.maxPeers;
     settings.maxRoomsPerAddress = settings.maxRooms;
@@ -451,7 +453,8 @@ void serveUntilStopped(Server& server, int portOut) {
 Result runRelay(std::size_t duels, std::chrono::seconds seconds) {
     ServerProcess server([duels](int portOut) {
         std::signal(SIGTERM, stopServer);
-        const relay::RelaySettings settings = loadSettings(duels);
+        relay::RelaySettings settings = loadSettings(duels);
+        settings.maxPeers = std::min<std::size_t>(settings.maxPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID);
         relay::RelayServer relay(settings);
         serveUntilStopped(relay, portOut);
     });
