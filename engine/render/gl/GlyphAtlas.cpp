@@ -1,9 +1,6 @@
 #include "engine/render/gl/GlyphAtlas.hpp"
 
 #include <algorithm>
-#include <cstring>
-
-#include "engine/render/gl/TextureCache.hpp"
 
 namespace engine::gl {
 namespace {
@@ -44,14 +41,38 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t codePoint) {
 
 GLuint GlyphAtlas::pageTexture(int page) {
     Page& p = pages_[static_cast<std::size_t>(page)];
-    if (p.dirty) {
-        if (p.texture.get() == 0) {
-            p.texture = makeTexture();
+    if (p.texture.get() == 0) {
+        createPageTexture(p);
+    }
+    if (!p.pending.empty()) {
+        glBindTexture(GL_TEXTURE_2D, p.texture.get());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (const PendingCell& cell : p.pending) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, cell.at.x, cell.at.y, cell.size.x, cell.size.y,
+                            GL_RED, GL_UNSIGNED_BYTE, cell.alpha.data());
         }
-        TextureCache::upload(p.texture.get(), pageSize_, pageSize_, p.rgba.data());
-        p.dirty = false;
+        p.pending.clear();
+        p.pending.shrink_to_fit();
     }
     return p.texture.get();
+}
+
+// Cleared once, so the padding between cells samples as clear; white with the stored coverage as
+// alpha, so text draws through the same path as images.
+void GlyphAtlas::createPageTexture(Page& page) const {
+    page.texture = makeTexture();
+    const std::vector<std::uint8_t> clear(
+        static_cast<std::size_t>(pageSize_) * static_cast<std::size_t>(pageSize_), 0);
+    glBindTexture(GL_TEXTURE_2D, page.texture.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, pageSize_, pageSize_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 clear.data());
+    const GLint whiteWithCoverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, whiteWithCoverage);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 int GlyphAtlas::kerning(char32_t previous, char32_t next) const {
@@ -81,14 +102,16 @@ GlyphAtlas::Glyph GlyphAtlas::rasterise(char32_t codePoint) {
     int page = 0;
     glm::ivec2 at{0};
     if (place(size, page, at)) {
-        Page& p = pages_[static_cast<std::size_t>(page)];
+        PendingCell cell{at, size, {}};
+        cell.alpha.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y));
         const auto* source = static_cast<const std::uint8_t*>(rgba->pixels);
         for (int row = 0; row < size.y; ++row) {
-            std::memcpy(&p.rgba[static_cast<std::size_t>(((at.y + row) * pageSize_ + at.x) * 4)],
-                        source + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
-                        static_cast<std::size_t>(size.x) * 4);
+            const std::uint8_t* pixel = source + static_cast<std::ptrdiff_t>(row) * rgba->pitch;
+            for (int column = 0; column < size.x; ++column) {
+                cell.alpha[static_cast<std::size_t>(row * size.x + column)] = pixel[column * 4 + 3];
+            }
         }
-        p.dirty = true;
+        pages_[static_cast<std::size_t>(page)].pending.push_back(std::move(cell));
         const auto side = static_cast<float>(pageSize_);
         glyph.page = page;
         glyph.size = size;
@@ -123,8 +146,7 @@ bool GlyphAtlas::place(glm::ivec2 size, int& page, glm::ivec2& at) {
 }
 
 void GlyphAtlas::addPage() {
-    const auto side = static_cast<std::size_t>(pageSize_);
-    pages_.push_back({std::vector<std::uint8_t>(side * side * 4, 0), {}, true});
+    pages_.emplace_back();
 }
 
 }  // namespace engine::gl

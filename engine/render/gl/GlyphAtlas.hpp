@@ -14,7 +14,8 @@ namespace engine::gl {
 
 /// The glyphs of one font at one pixel size, rasterised by SDL_ttf once each, on first use, into
 /// texture pages. Text is then drawn as quads cut from the pages, so no label is rasterised
-/// again however often it changes.
+/// again however often it changes. Pages hold only coverage (one byte a pixel, read as white with
+/// that alpha) and live only on the GPU: a new glyph is uploaded into its cell and dropped.
 class GlyphAtlas {
 public:
     /// Where a glyph lies in the pages and how it moves the pen.
@@ -49,11 +50,18 @@ public:
     [[nodiscard]] int lineHeight() const { return lineHeight_; }
 
 private:
-    struct Page {
-        std::vector<std::uint8_t> rgba;
-        GlTexture texture;
-        bool dirty = true;
+    /// A rasterised glyph's coverage, waiting for its page to be drawn.
+    struct PendingCell {
+        glm::ivec2 at{0};
+        glm::ivec2 size{0};
+        std::vector<std::uint8_t> alpha;
     };
+    struct Page {
+        GlTexture texture;
+        std::vector<PendingCell> pending;
+    };
+
+    void createPageTexture(Page& page) const;
 
     [[nodiscard]] Glyph rasterise(char32_t codePoint);
     /// Finds room for a cell, opening a page when the last one is full; false when the cell is
