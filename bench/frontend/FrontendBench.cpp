@@ -4,7 +4,8 @@
 // quality preset. One run measures twice: in a child process on every core it may use, and in a
 // child restricted to two of them with Mesa's llvmpipe told to use two threads, as on a small
 // laptop without a GPU. Reports frame time (mean, p50, p99, max), frames per second, and the
-// game's CPU, the GL submission and the swap per frame.
+// game's CPU, the GL submission and the swap per frame, and the process's peak memory so far
+// (each child's first row is that scene's own peak; later rows include what came before).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <spawn.h>
@@ -192,6 +193,9 @@ void measureFrames(benchmark::State& state, int scene, double settleSeconds) {
     state.counters["swap_ms"] = mean(run.swapMillis);
     state.counters["draws"] = run.renderer->stats().meshDraws;
     state.counters["lamps"] = run.renderer->stats().shadingLamps;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     const char* cores = std::getenv(kCoresVariable);
     const char* names[] = {"low", "medium", "high"};
     state.SetLabel(std::string(names[state.range(0)]) + ", " + (cores ? cores : "all") + " cores");

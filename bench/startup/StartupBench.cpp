@@ -2,14 +2,16 @@
 // game's modules (sounds, store, services), its scenes and the boot scene's first frame;
 // headless, and windowed with the window, the GL backend and the sound device (run it under a
 // display, xvfb-run -s "-screen 0 1280x720x24"; the windowed figure is skipped without one).
-// Also times the frame in which a race scene loads and the frame after it.
+// Also times a race started from the menu: its load, its first frame and its first five seconds.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "apps/rushline/GameModules.hpp"
 #include "engine/app/SdlWindow.hpp"
@@ -20,6 +22,8 @@
 #include "engine/input/Input.hpp"
 #include "engine/render/gl/GlRenderer.hpp"
 #include "game/boot/SceneIndices.hpp"
+#include "game/race/KV_PlayerHandler.hpp"
+#include "game/race/RaceAutopilot.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/sounds/GameSounds.hpp"
 
@@ -98,12 +102,36 @@ void windowedStartToFirstFrame(benchmark::State& state) {
     }
 }
 
-/// The frame that builds a race scene and the one after it, headless, the slowest of them.
+/// Milliseconds of this thread's CPU and of the wall clock that `work` takes.
+template <class Work>
+std::pair<double, double> cpuAndWallMillis(Work&& work) {
+    timespec cpuStart{};
+    timespec cpuEnd{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
+    const auto wallStart = std::chrono::steady_clock::now();
+    work();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+    const double cpu = static_cast<double>(cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 +
+                       static_cast<double>(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6;
+    return {cpu, std::chrono::duration<double, std::milli>(wallEnd - wallStart).count()};
+}
+
+/// A race started as the menu starts one, headless: the slowest frame of the load behind the
+/// loading bar (the switch included), the race's first frame, and the slowest of its first five
+/// seconds under the autopilot; game CPU and wall clock (the wall clock includes disk syncs).
 void raceLoadFrames(benchmark::State& state) {
     engine::LogCapture quiet;
     ProfileFolder folder;
-    double loadFrame = 0.0;
-    double nextFrame = 0.0;
+    constexpr int kRaceFrames = 300;
+    std::pair<double, double> load{0.0, 0.0};
+    std::pair<double, double> first{0.0, 0.0};
+    std::pair<double, double> race{0.0, 0.0};
+    const auto keepSlowest = [](std::pair<double, double>& slowest, std::pair<double, double> t) {
+        slowest = {std::max(slowest.first, t.first), std::max(slowest.second, t.second)};
+    };
+    const auto autopilot = game::KV_PlayerHandler::OnPlayerSpawned.subscribe(
+        [](game::KV_PlayerHandler& run) { game::attachAutopilot(run, 11); });
     for (auto _ : state) {
         state.PauseTiming();
         engine::Engine engine(1);
@@ -114,19 +142,22 @@ void raceLoadFrames(benchmark::State& state) {
             engine.frame(kFrameTime);
         }
         state.ResumeTiming();
-        using Clock = std::chrono::steady_clock;
-        engine.loadScene(game::kFirstRaceScene);
-        auto start = Clock::now();
-        engine.frame(kFrameTime);
-        loadFrame = std::max(
-            loadFrame, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        start = Clock::now();
-        engine.frame(kFrameTime);
-        nextFrame = std::max(
-            nextFrame, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const auto pending = engine.loadSceneAsync(game::kFirstRaceScene);
+        while (!pending->isDone()) {
+            keepSlowest(load, cpuAndWallMillis([&] { engine.frame(kFrameTime); }));
+        }
+        keepSlowest(first, cpuAndWallMillis([&] { engine.frame(kFrameTime); }));
+        for (int i = 1; i < kRaceFrames; ++i) {
+            keepSlowest(race, cpuAndWallMillis([&] { engine.frame(kFrameTime); }));
+        }
     }
-    state.counters["load_frame_ms"] = loadFrame;
-    state.counters["next_frame_ms"] = nextFrame;
+    game::KV_PlayerHandler::OnPlayerSpawned.unsubscribe(autopilot);
+    state.counters["load_cpu_ms"] = load.first;
+    state.counters["load_wall_ms"] = load.second;
+    state.counters["first_cpu_ms"] = first.first;
+    state.counters["first_wall_ms"] = first.second;
+    state.counters["race_max_cpu_ms"] = race.first;
+    state.counters["race_max_wall_ms"] = race.second;
 }
 
 /// What every sound costs to synthesise: what a start would pay before its first frame if it
