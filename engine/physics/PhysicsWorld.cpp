@@ -36,10 +36,19 @@ public:
     }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and algorithms, 3.6 MB kept for a race that
+// touches a few dozen at once; pairs beyond the pool are allocated from the heap as before.
+btDefaultCollisionConstructionInfo pooledForARace() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(pooledForARace())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
