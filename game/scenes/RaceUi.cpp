@@ -147,6 +147,8 @@ struct ResultRow {
 constexpr float kRowTop = 185.0f;  // the first row's centre above the canvas centre
 constexpr float kRowStep = 40.0f;
 constexpr float kRowHeight = 36.0f;
+// The header is one small line, so a duel's outcome fits between it and the title.
+constexpr float kHeaderHeight = 24.0f;
 
 ResultRow resultRow(engine::Engine& engine, engine::Entity& rows, const std::string& name,
                     int index, const std::string& caption, bool earnsMoney,
@@ -179,12 +181,13 @@ void countUp(engine::Text* label) {
 /// the measures with decimals and the tokens are shown as they are.
 void buildResultRows(engine::Engine& engine, engine::Entity& content, KV_GameOverPanel& results) {
     auto& rows = ui::element(engine, "Rows", content, ui::kFill);
-    auto& header = ui::element(engine, "Header", rows,
-                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, 40}, {0, kRowTop + kRowStep}});
-    ui::label(engine, "Result", header, {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, 40}, {60, 0}}, "RESULT",
-              22);
-    ui::label(engine, "Coins", header, {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 40}, {-130, 0}}, "COINS",
-              22);
+    auto& header =
+        ui::element(engine, "Header", rows,
+                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {900, kHeaderHeight}, {0, kRowTop + kRowStep}});
+    ui::label(engine, "Result", header, {{0.5f, 0.5f}, {0.5f, 0.5f}, {220, kHeaderHeight}, {60, 0}},
+              "RESULT", 22);
+    ui::label(engine, "Coins", header,
+              {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, kHeaderHeight}, {-130, 0}}, "COINS", 22);
 
     const ResultRow score = resultRow(engine, rows, "Score", 0, "SCORE", false, nullptr);
     const ResultRow distance =
@@ -315,13 +318,13 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
     results.content = &content;
     ui::panel(engine, "Backdrop", content, ui::kFill, kShade);
     controller.gameovertext =
-        &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 90}, {0, -70}},
+        &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 84}, {0, -57}},
                    "RACE OVER", 72);
     // Only a duel fills it: both players' figures and the winner. The outcome lives on the
     // canvas, which is active from the start, so it hears the run end.
     auto& duel = canvas.addComponent<DuelOutcome>();
     duel.result = &ui::label(engine, "DuelResult", content,
-                             {{0.5f, 1.0f}, {0.5f, 1.0f}, {1240, 30}, {0, -130}}, "", 22);
+                             {{0.5f, 1.0f}, {0.5f, 1.0f}, {1240, 24}, {0, -111}}, "", 22);
     auto& rewards = buildResultButtons(engine, content, controller);
     buildResultRows(engine, content, results);
     buildExperience(engine, content, experience);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "GameRun.hpp"
 #include "game/rewards/ExpLevelLimits.hpp"
@@ -116,6 +117,38 @@ TEST(ResultsPanelRun, AWonMissionShowsItsBonusAsARowSoTheCoinsAddUpToTheTotal) {
                   number(run, "MissionBonus", "Coins"),
               coins)
         << "the coin rows add up to the total";
+}
+
+TEST(ResultsPanelRun, TheTitleTheDuelLineTheHeaderAndTheRowsLieOneBelowTheOther) {
+    // The duel line is empty outside a duel, but its place is kept, so a race shows where it goes.
+    const fs::path folder = e2e::scratchFolder("results-panel-stack");
+    const GameRun run = e2e::playScript(folder,
+                                        "pref set SelectedModeIndex int 2\n"
+                                        "pref set TimeAttackDistance int 1000000\n"
+                                        "pref set timeAttacktime float 6\n"
+                                        "load 3\n"
+                                        "wait 14\n"
+                                        "expect active Canvas/GameOver/Content true\n",
+                                        "--dump-ui");
+    fs::remove_all(folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string content = "Canvas/GameOver/Content/";
+    const std::vector<std::vector<std::string>> topToBottom = {
+        {content + "Title"},
+        {content + "DuelResult"},
+        {std::string(kRows) + "Header/Result", std::string(kRows) + "Header/Coins"},
+        {std::string(kRows) + "Score"},
+    };
+    for (std::size_t i = 0; i + 1 < topToBottom.size(); ++i) {
+        for (const std::string& upper : topToBottom[i]) {
+            for (const std::string& lower : topToBottom[i + 1]) {
+                const auto above = e2e::rectOf(run, upper);
+                const auto below = e2e::rectOf(run, lower);
+                ASSERT_TRUE(above && below) << upper << ", " << lower;
+                EXPECT_LE(above->bottom(), below->y) << upper << " reaches into " << lower;
+            }
+        }
+    }
 }
 
 /// The lowest bottom edge among the active buttons under `prefix`.
