@@ -19,6 +19,24 @@ bool MeshBatch::validSubmesh(int submesh) const {
     return false;
 }
 
+void MeshBatch::add(int submesh, const engine::Mesh& mesh, const glm::mat4& placement) {
+    if (!validSubmesh(submesh)) {
+        return;
+    }
+    const glm::mat3 linear(placement);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    const auto first = static_cast<std::uint32_t>(positions_.size());
+    for (std::size_t i = 0; i < mesh.positions().size(); ++i) {
+        positions_.push_back(glm::vec3(placement * glm::vec4(mesh.positions()[i], 1.0f)));
+        normals_.push_back(glm::normalize(normalMatrix * mesh.normals()[i]));
+        uvs_.push_back(mesh.uvs()[i]);
+    }
+    auto& list = indices_[static_cast<std::size_t>(submesh)];
+    for (const std::uint32_t index : mesh.indices()) {
+        list.push_back(first + index);
+    }
+}
+
 void MeshBatch::addBox(int submesh, const glm::vec3& center, const glm::vec3& size) {
     if (!validSubmesh(submesh)) {
         return;

@@ -11,13 +11,16 @@
 
 namespace racing {
 
-/// Gathers many boxes and flat strips into one mesh with a submesh per material, so a road
-/// piece's dozens of posts, dashes and trees draw as a few renderers instead of hundreds.
+/// Gathers many boxes, flat strips and placed meshes into one mesh with a submesh per material,
+/// so a road piece's dozens of posts, dashes and trees, or a car body's panels, trim and glass,
+/// draw as a few renderers instead of hundreds.
 class MeshBatch {
 public:
-    /// A batch whose parts go to submeshes 0 to `submeshCount` - 1.
+    /// A batch whose parts go to submeshes 0 to `submeshCount` - 1 (at least one).
     explicit MeshBatch(int submeshCount);
 
+    /// Adds `mesh` moved by `placement` (rotation, positive scale, translation) to `submesh`.
+    void add(int submesh, const engine::Mesh& mesh, const glm::mat4& placement = glm::mat4(1.0f));
     /// A box of `size` centred on `center`, faces outwards, added to `submesh`.
     void addBox(int submesh, const glm::vec3& center, const glm::vec3& size);
     /// A flat strip facing up, `size.x` across and `size.y` along z, centred on `center`.

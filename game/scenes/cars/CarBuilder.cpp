@@ -31,11 +31,11 @@
 #include "game/scenes/cars/CarModel.hpp"
 #include "game/scenes/cars/CarShapes.hpp"
 #include "game/scenes/cars/CarTextures.hpp"
-#include "game/scenes/cars/MeshAssembly.hpp"
 #include "game/scenes/cars/PaintPalette.hpp"
 #include "game/scenes/cars/WheelModels.hpp"
 #include "game/sounds/GameSounds.hpp"
 #include "platform/vehicle/VehicleController.hpp"
+#include "template/models/MeshBatch.hpp"
 
 namespace game {
 namespace {
@@ -156,17 +156,17 @@ glm::mat4 at(glm::vec3 position) {
     return glm::translate(glm::mat4(1.0f), position);
 }
 
-void addBox(MeshAssembly& assembly, int submesh, glm::vec3 center, glm::vec3 size) {
-    assembly.add(submesh, *engine::MeshShapes::box(size), at(center));
+void addBox(racing::MeshBatch& batch, int submesh, glm::vec3 center, glm::vec3 size) {
+    batch.add(submesh, *engine::MeshShapes::box(size), at(center));
 }
 
 /// A side outline extruded `width` across the middle of the car.
-void addProfile(MeshAssembly& assembly, int submesh, std::span<const glm::vec2> outline,
+void addProfile(racing::MeshBatch& batch, int submesh, std::span<const glm::vec2> outline,
                 float width) {
-    assembly.add(submesh, *engine::MeshShapes::extrudedProfile("Body Part", outline, width));
+    batch.add(submesh, *engine::MeshShapes::extrudedProfile("Body Part", outline, width));
 }
 
-void addPillars(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
+void addPillars(racing::MeshBatch& body, const CarDesign& spec, const Layout& layout) {
     const float x = 0.5f * spec.cabinWidth - 0.02f;
     const glm::vec2 cowl(spec.cowlZ, spec.hoodHeight);
     const glm::vec2 roofFront(spec.roofFrontZ, spec.roofHeight);
@@ -184,7 +184,7 @@ void addPillars(MeshAssembly& body, const CarDesign& spec, const Layout& layout)
     }
 }
 
-void addRoof(MeshAssembly& body, const CarDesign& spec) {
+void addRoof(racing::MeshBatch& body, const CarDesign& spec) {
     const float top = spec.roofHeight + 0.015f;
     const std::array<glm::vec2, 4> slab{
         glm::vec2(spec.roofFrontZ + 0.04f, top - 0.075f), glm::vec2(spec.roofFrontZ, top),
@@ -193,7 +193,7 @@ void addRoof(MeshAssembly& body, const CarDesign& spec) {
     addProfile(body, spec.style == Style::City ? kChrome : kPaint, slab, spec.cabinWidth + 0.02f);
 }
 
-void addTrim(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
+void addTrim(racing::MeshBatch& body, const CarDesign& spec, const Layout& layout) {
     const float sill = spec.clearance;
     addBox(body, kTrim, {0, sill + 0.05f, layout.front - 0.04f}, {spec.width - 0.06f, 0.1f, 0.12f});
     addBox(body, kTrim, {0, sill + 0.05f, layout.rear + 0.04f}, {spec.width - 0.06f, 0.1f, 0.12f});
@@ -222,7 +222,7 @@ void addTrim(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
     }
 }
 
-void addExhausts(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
+void addExhausts(racing::MeshBatch& body, const CarDesign& spec, const Layout& layout) {
     std::vector<float> xs{-(0.5f * spec.width - 0.4f)};
     if (spec.style == Style::Sports) {
         xs = {-0.12f, 0.12f};
@@ -239,7 +239,7 @@ void addExhausts(MeshAssembly& body, const CarDesign& spec, const Layout& layout
     }
 }
 
-void addStyleDetails(MeshAssembly& body, const CarDesign& spec, const Layout& layout) {
+void addStyleDetails(racing::MeshBatch& body, const CarDesign& spec, const Layout& layout) {
     switch (spec.style) {
         case Style::Sports: {
             const float wingY = spec.deckHeight + 0.22f;
@@ -287,7 +287,7 @@ void addStyleDetails(MeshAssembly& body, const CarDesign& spec, const Layout& la
 }
 
 std::shared_ptr<const engine::Mesh> makeBody(const CarDesign& spec, const Layout& layout) {
-    MeshAssembly body(kBodySubmeshes);
+    racing::MeshBatch body(kBodySubmeshes);
     addProfile(body, kPaint, bodyOutline(spec, layout), spec.width);
     addRoof(body, spec);
     addPillars(body, spec, layout);
@@ -315,8 +315,8 @@ std::vector<glm::vec2> roofLineOf(const CarDesign& spec) {
             {spec.backZ, spec.beltHeight}};
 }
 
-void addSeat(MeshAssembly& cabin, const CarDesign& spec, const Layout& layout, float x, float z,
-             float width) {
+void addSeat(racing::MeshBatch& cabin, const CarDesign& spec, const Layout& layout, float x,
+             float z, float width) {
     const float belt = heightOn(layout.topLine, z);
     const float backrestZ = z - 0.25f;
     // The backrest stays under the glass, however steeply a fastback's rear window falls.
@@ -329,7 +329,7 @@ void addSeat(MeshAssembly& cabin, const CarDesign& spec, const Layout& layout, f
 }
 
 std::shared_ptr<const engine::Mesh> makeCabin(const CarDesign& spec, const Layout& layout) {
-    MeshAssembly cabin(kCabinSubmeshes);
+    racing::MeshBatch cabin(kCabinSubmeshes);
     const float seatX = 0.25f * spec.cabinWidth;
     const float frontSeatZ = spec.cowlZ - 0.95f;
     for (const float side : {-seatX, seatX}) {

@@ -11,7 +11,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/MeshShapes.hpp"
 #include "game/scenes/cars/CarShapes.hpp"
-#include "game/scenes/cars/MeshAssembly.hpp"
+#include "template/models/MeshBatch.hpp"
 
 namespace game {
 namespace {
@@ -167,7 +167,7 @@ int segmentsOf(WheelModels::Detail detail) {
 
 /// A bar from radius `from` to `to` at `angle` (radians about x) on the face at `x`, leaning by
 /// `lean` radians.
-void addSpoke(MeshAssembly& rim, float x, float angle, float lean, float from, float to,
+void addSpoke(racing::MeshBatch& rim, float x, float angle, float lean, float from, float to,
               float width) {
     const float centre = 0.5f * (from + to);
     const auto bar = engine::MeshShapes::box({kFaceThickness, to - from, width});
@@ -177,7 +177,7 @@ void addSpoke(MeshAssembly& rim, float x, float angle, float lean, float from, f
     rim.add(kMetal, *bar, placement);
 }
 
-void addFace(MeshAssembly& rim, const RimDesign& design, float x, int segments) {
+void addFace(racing::MeshBatch& rim, const RimDesign& design, float x, int segments) {
     const float lean = glm::radians(design.twist);
     const float step = 2.0f * glm::pi<float>() / static_cast<float>(design.spokes);
     const glm::mat4 atFace = glm::translate(glm::mat4(1.0f), {x, 0.0f, 0.0f});
@@ -209,7 +209,7 @@ void addFace(MeshAssembly& rim, const RimDesign& design, float x, int segments) 
 
 std::shared_ptr<const engine::Mesh> makeMesh(const RimDesign& design, WheelModels::Detail detail) {
     const int segments = segmentsOf(detail);
-    MeshAssembly wheel(kSubmeshCount);
+    racing::MeshBatch wheel(kSubmeshCount);
     wheel.add(kRubber, *CarShapes::ring(WheelModels::kTyreRadius, kBarrelRadius,
                                         WheelModels::kTyreWidth, segments));
     wheel.add(kMetal, *CarShapes::ring(kBarrelRadius, kBarrelInnerRadius,
