@@ -35,6 +35,16 @@ std::shared_ptr<engine::Sprite> spriteOver(std::shared_ptr<const engine::Texture
     return std::make_shared<engine::Sprite>(std::move(texture), whole, glm::vec2(0.0f));
 }
 
+/// A frame shows its placeholder exactly while it shows no avatar, so a picture with transparent
+/// parts never lets it through.
+void showPlaceholder(const engine::Ref<engine::Image>& avatar,
+                     const engine::Ref<engine::Entity>& placeholder) {
+    if (engine::Entity* shown = placeholder.get()) {
+        const engine::Image* picture = avatar.get();
+        shown->setActive(picture == nullptr || !picture->entity().activeSelf());
+    }
+}
+
 void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (label) {
         label->setText(text);
@@ -122,6 +132,8 @@ void NetMenuManager::update() {
         myAvatar->entity().setActive(sprite != nullptr);
         myAvatar->setSprite(sprite);
     }
+    showPlaceholder(myAvatar, myAvatarPlaceholder);
+    showPlaceholder(enemyAvatar, enemyAvatarPlaceholder);
     countDown();
 }
 

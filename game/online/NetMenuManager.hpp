@@ -53,6 +53,9 @@ public:
     engine::Ref<KV_MainMenuHandler> mainMenuHandler;
     /// The local player's avatar beside their name, as the account shows it.
     engine::Ref<engine::Image> myAvatar;
+    /// What each avatar's frame shows while it has no picture yet.
+    engine::Ref<engine::Entity> myAvatarPlaceholder;
+    engine::Ref<engine::Entity> enemyAvatarPlaceholder;
 
     static constexpr const char* kGameVersion = "v1";
     /// The lobby's network view, a scene view both devices place.

@@ -28,4 +28,27 @@ TEST(DuelPanelLayoutRun, TheStatusLineEndsAboveTheButtons) {
     }
 }
 
+TEST(DuelPanelLayoutRun, BeforeAMatchBothFramesShowAPlaceholderAndTheOpponentsAQuestionMark) {
+    const auto folder = e2e::scratchFolder("duel-panel-placeholder");
+    const e2e::GameRun run = e2e::playScript(folder,
+                                             "wait 3.2\ntap 740 660\nframes 5\n"
+                                             "expect active Canvas/Duel true\n",
+                                             "--dump-ui --ads off");
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* side : {"My", "Enemy"}) {
+        const std::string frame = std::string("Canvas/Duel/Box/") + side + "Frame";
+        const auto framed = rectOf(run, frame);
+        const auto figure = rectOf(run, frame + "/Placeholder");
+        ASSERT_TRUE(framed && figure) << side << " has no placeholder\n" << run.output;
+        EXPECT_EQ(figure->width, 128) << side;
+        EXPECT_EQ(figure->x - framed->x, 4) << side << ": centred in its frame";
+        EXPECT_EQ(figure->y - framed->y, 4) << side << ": centred in its frame";
+        EXPECT_FALSE(rectOf(run, frame + "/" + side + "Avatar")) << side << ": no picture yet";
+    }
+    EXPECT_EQ(run.texts.at("Canvas/Duel/Box/EnemyFrame/Placeholder/Unknown"), "?");
+    EXPECT_EQ(run.texts.count("Canvas/Duel/Box/MyFrame/Placeholder/Unknown"), 0U)
+        << "the player is known";
+}
+
 }  // namespace

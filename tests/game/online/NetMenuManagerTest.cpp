@@ -52,6 +52,7 @@ protected:
         lobby_->infoText = text("Info");
         lobby_->enemyAvatar =
             &engine_.createEntity("EnemyAvatar", &panel).addComponent<engine::Image>();
+        lobby_->enemyAvatarPlaceholder = &engine_.createEntity("EnemyPlaceholder", &panel);
         pumps(bob_);
         pumps(engine_);
         ASSERT_TRUE(bob_.setSettings(relayConnection()));
@@ -120,6 +121,8 @@ TEST_F(NetMenuManagerTest, AnOpponentsAvatarIsShownOnlyWhenItIsASmallSoundPng) {
         EXPECT_EQ(text(lobby_->infoText), "Player Found!");
         EXPECT_EQ(text(lobby_->myPlayerNameText), "Alice");
         ASSERT_TRUE(lobby_->enemyAvatar->entity().activeSelf());
+        frame();
+        EXPECT_FALSE(lobby_->enemyAvatarPlaceholder->activeSelf()) << "the avatar replaces it";
         const auto& sprite = lobby_->enemyAvatar->sprite();
         ASSERT_NE(sprite, nullptr);
         if (c.shownWidth == 0) {
@@ -140,6 +143,7 @@ TEST_F(NetMenuManagerTest, AnOpponentsAvatarIsShownOnlyWhenItIsASmallSoundPng) {
         EXPECT_EQ(text(lobby_->infoText), "WAITING PLAYER");
         EXPECT_EQ(text(lobby_->enemyPlayerText), "");
         EXPECT_FALSE(lobby_->enemyAvatar->entity().activeSelf());
+        EXPECT_TRUE(lobby_->enemyAvatarPlaceholder->activeSelf()) << "nobody found, back again";
         ASSERT_TRUE(bob_.leaveRoom());
         ASSERT_TRUE(pumpUntil([&] { return !bob_.inRoom() && bob_.isConnectedAndReady(); }));
     }
