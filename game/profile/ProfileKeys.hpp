@@ -25,6 +25,9 @@ inline constexpr std::string_view kTimeAttackTime = "timeAttacktime";
 inline constexpr std::string_view kComboLimit = "ComboLimit";
 inline constexpr std::string_view kEscapeSpeedLimit = "escapeSpeedLimit";
 inline constexpr std::string_view kEkCoin = "EkCoin";
+/// Followed by an achievement's name ("Distance", "Combo", "Car", "Wheel"): 1 while it was earned
+/// with nobody signed in and has not been reported yet.
+inline constexpr std::string_view kUnreportedAchievement = "UnreportedAchievement";
 /// The free ride's traffic density, 0 none to 3 heavy, and its race scene's build index.
 inline constexpr std::string_view kFreeRideTraffic = "FreeRideTraffic";
 inline constexpr std::string_view kFreeRideScene = "FreeRideScene";

@@ -30,7 +30,12 @@ private:
 
 /// Reports `achievement` complete (progress 100) to the game services, and writes the outcome
 /// to the debug log when the answer arrives on a later frame; a failed report is not retried.
-/// Without game services the report is skipped.
+/// With nobody signed in it is kept in the stored profile instead, for the next sign-in. Without
+/// game services the report is skipped.
 void reportAchievement(engine::Engine& engine, Achievement achievement);
+
+/// Reports every achievement kept while nobody was signed in; each stays kept until the service
+/// accepts it. Does nothing while nobody is signed in.
+void reportKeptAchievements(engine::Engine& engine);
 
 }  // namespace game

@@ -66,6 +66,7 @@ void PlayServicesSystem::OnSignIn(bool success) {
     }
     userName = account->userName();
     isUserAuth = true;
+    reportKeptAchievements(engine());
     account->loadAchievements([](const std::vector<std::string>& ids) {
         if (ids.empty()) {
             engine::Log::info("Error: no achievements found");

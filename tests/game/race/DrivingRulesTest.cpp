@@ -76,9 +76,12 @@ TEST_F(DrivingRulesTest, ComboMissionEndsOnTheNearMissThatMeetsTheGoal) {
 
 TEST_F(DrivingRulesTest, TheFiftiethNearMissOverAllRacesReportsTheComboAchievement) {
     const game::AchievementSettings ids;
-    engine.addModule(std::make_unique<platform::gameservices::GameServices>(
-        platform::gameservices::GameServicesSettings{
-            {ids.distance, ids.combo, ids.car, ids.wheel}}));
+    ASSERT_TRUE(engine
+                    .addModule(std::make_unique<platform::gameservices::GameServices>(
+                        platform::gameservices::GameServicesSettings{
+                            {ids.distance, ids.combo, ids.car, ids.wheel}}))
+                    .signInAs("Player"));
+    frames(2);  // the sign-in is answered on a later frame
     profile().setInt("TotalCombo", 48);
     raceAt(0, 110.0f);
     parked(2.2f, 30.0f);

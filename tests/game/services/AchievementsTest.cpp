@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/store/StoreModule.hpp"
+#include "game/profile/ProfileOf.hpp"
 #include "game/services/Achievements.hpp"
 #include "platform/gameservices/GameServices.hpp"
 #include "support/EngineFixture.hpp"
@@ -22,11 +23,16 @@ protected:
         auto& store =
             engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
                 .store();
-        engine.addModule(std::make_unique<GameServices>(
+        services = &engine.addModule(std::make_unique<GameServices>(
             GameServicesSettings{std::move(accountIds), failReports}));
+        EXPECT_TRUE(services->signInAs("Player"));
+        frames(2);  // the sign-in is answered on a later frame
         return store.space(GameServices::kStoreSpace);
     }
     [[nodiscard]] int reported() const { return log.count(Achievements::kReportedLine); }
+    [[nodiscard]] game::Profile profile() { return game::profileOf(engine); }
+
+    GameServices* services = nullptr;
     [[nodiscard]] int failed() const { return log.count(Achievements::kFailedLine); }
 };
 
@@ -54,7 +60,7 @@ TEST_F(AchievementsTest, FailedReportLogsTheFailureLineOnceAndIsNotRetried) {
     frames(10);
     EXPECT_EQ(failed(), 1);
     EXPECT_EQ(reported(), 0);
-    EXPECT_TRUE(account.entries().empty());
+    EXPECT_FALSE(account.hasKey(AchievementSettings{}.combo));
 }
 
 TEST_F(AchievementsTest, RepeatedConditionReportsAgainEachTime) {
@@ -93,6 +99,51 @@ TEST_F(AchievementsTest, WithoutGameServicesTheReportIsSkipped) {
     game::reportAchievement(engine, Achievement::Distance);
     frames(3);
     EXPECT_TRUE(log.records().empty());
+}
+
+TEST_F(AchievementsTest, AnAchievementEarnedSignedOutIsKeptAndReportedAtTheNextSignIn) {
+    const AchievementSettings ids;
+    auto& account = addServices(ids.ids());
+    services->signOut();
+    game::reportAchievement(engine, Achievement::Car);
+    game::reportAchievement(engine, Achievement::Wheel);
+    frames(3);
+    EXPECT_EQ(reported() + failed(), 0) << "sent while nobody was signed in";
+    EXPECT_FALSE(account.hasKey(ids.car));
+    EXPECT_FALSE(account.hasKey(ids.wheel));
+    EXPECT_EQ(profile().getInt("UnreportedAchievementCar"), 1);
+    EXPECT_EQ(profile().getInt("UnreportedAchievementWheel"), 1);
+    EXPECT_FALSE(profile().hasKey("UnreportedAchievementDistance"));
+
+    game::reportKeptAchievements(engine);
+    frames(3);
+    EXPECT_EQ(reported(), 0) << "still signed out";
+
+    ASSERT_TRUE(services->signInAs("Zoe"));
+    frames(2);
+    game::reportKeptAchievements(engine);
+    frames(3);
+    EXPECT_EQ(reported(), 2);
+    EXPECT_FLOAT_EQ(account.getFloat(ids.car), 100.0f);
+    EXPECT_FLOAT_EQ(account.getFloat(ids.wheel), 100.0f);
+    EXPECT_FALSE(account.hasKey(ids.distance));
+    EXPECT_EQ(profile().getInt("UnreportedAchievementCar"), 0);
+    EXPECT_EQ(profile().getInt("UnreportedAchievementWheel"), 0);
+    game::reportKeptAchievements(engine);
+    frames(3);
+    EXPECT_EQ(reported(), 2) << "reported once, then no longer kept";
+}
+
+TEST_F(AchievementsTest, AKeptAchievementTheServiceRefusesStaysKept) {
+    addServices(AchievementSettings{}.ids(), true);
+    services->signOut();
+    game::reportAchievement(engine, Achievement::Combo);
+    ASSERT_TRUE(services->signInAs("Zoe"));
+    frames(2);
+    game::reportKeptAchievements(engine);
+    frames(3);
+    EXPECT_EQ(failed(), 1);
+    EXPECT_EQ(profile().getInt("UnreportedAchievementCombo"), 1);
 }
 
 }  // namespace

@@ -174,6 +174,8 @@ TEST_F(LuckyWheelTest, ATokenCostsExactly2500Coins) {
 }
 
 TEST_F(LuckyWheelTest, EverySpinReportsTheAchievement) {
+    ASSERT_TRUE(engine.findModule<platform::gameservices::GameServices>()->signInAs("Player"));
+    frames(2);  // the sign-in is answered on a later frame
     profile().setInt("Token", 2);
     for (int i = 1; i <= 2; ++i) {
         wholeSpin();
