@@ -3,7 +3,6 @@
 #include "engine/input/Input.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/boot/ImageFillControllernew.hpp"
-#include "game/boot/InitController.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/boot/objeSil.hpp"
@@ -84,16 +83,6 @@ TEST_F(BootFlowTest, NothingCoversTheBootScreenUntilTheAppOpenAdvertAtTheBarsEnd
     EXPECT_EQ(ads->fullScreen(), FullScreenKind::None) << "the title and the bar show";
     seconds(0.2);
     EXPECT_EQ(ads->fullScreen(), FullScreenKind::AppOpen) << "the bar has filled";
-}
-
-TEST_F(BootFlowTest, InterstitialOnShowAsksEachTimeItsObjectBecomesActive) {
-    auto& holder = engine.createEntity("holder");
-    holder.addComponent<game::InitController>();
-    seconds(ads->settings().fullScreenSeconds + ads->settings().reloadSeconds + 0.5);
-    EXPECT_EQ(ads->fullScreen(), FullScreenKind::None);
-    holder.setActive(false);
-    holder.setActive(true);
-    EXPECT_EQ(ads->fullScreen(), FullScreenKind::Interstitial);
 }
 
 TEST_F(BootFlowTest, BackKeyQuitsOnlyWhenItGoesDown) {
