@@ -49,8 +49,8 @@ engine::Text& leftLabel(engine::Engine& engine, const std::string& name, engine:
 void tag(engine::Engine& engine, engine::Entity& row, std::string_view name,
          const engine::Color& color, const std::string& text) {
     engine::Image& badge = ui::panel(engine, std::string(name), row,
-                                     {{1.0f, 0.5f}, {1.0f, 0.5f}, {70, 30}, {-48, 0}}, color);
-    ui::label(engine, "Text", badge.entity(), ui::kFill, text, 18);
+                                     {{1.0f, 0.5f}, {1.0f, 0.5f}, {96, 30}, {-58, 0}}, color);
+    ui::label(engine, "Text", badge.entity(), ui::kFill, text, 16);
     badge.entity().setActive(false);
 }
 
@@ -71,10 +71,10 @@ void missionRow(engine::Engine& engine, engine::Entity& list, const CareerMissio
     ui::panel(engine, "Available", row, ui::kFill, kAvailableColor);
     ui::label(engine, "Number", row, {{0.0f, 0.5f}, {0.0f, 0.5f}, {56, 50}, {34, 0}},
               std::to_string(index + 1), 30);
-    leftLabel(engine, "Kind", row, {{0.0f, 0.5f}, {0.0f, 0.5f}, {220, 26}, {180, 12}},
+    leftLabel(engine, "Kind", row, {{0.0f, 0.5f}, {0.0f, 0.5f}, {256, 26}, {198, 12}},
               mission.missionTitle, 20)
         .setColor(menu::kAccent);
-    leftLabel(engine, "Name", row, {{0.0f, 0.5f}, {0.0f, 0.5f}, {220, 28}, {180, -13}},
+    leftLabel(engine, "Name", row, {{0.0f, 0.5f}, {0.0f, 0.5f}, {256, 28}, {198, -13}},
               mission.name, 22);
     tag(engine, row, QM_CarrierLevel::kNewTag, menu::kAccent, "NEW");
     tag(engine, row, QM_CarrierLevel::kWonTag, menu::kYes, "WON");

@@ -58,10 +58,11 @@ std::vector<std::string> misfits(int scene, std::string_view language,
     game::registerGameScenes(engine);
     engine.loadFirstScene(scene);
     engine.frame(1.0 / 60.0);
+    // Measured right after showing, before the behaviours hide again what they keep hidden
+    // (tags of other missions, rows scrolled out of the list).
     for (engine::Entity* root : engine.roots()) {
         showAll(*root);
     }
-    engine.frame(1.0 / 60.0);
     const auto* ui = engine.findModule<engine::UiSystem>();
     std::vector<std::string> found;
     for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
