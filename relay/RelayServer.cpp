@@ -340,6 +340,7 @@ void RelayServer::onConnect(ENetPeer* enet) {
                         {},
                         {},
                         {},
+                        nullptr,
                         0,
                         {},
                         TokenBucket(settings_.messagesPerSecond, settings_.messageBurst, now),
@@ -619,6 +620,7 @@ void RelayServer::join(Peer& peer, RelayRoom& room, bool created) {
     }
     seat->properties = peer.properties;
     peer.room = room.options().name;
+    peer.seatedIn = &room;
     peer.actor = seat->actor;
     const net::PlayerRecord record{seat->actor, seat->nickName, seat->properties};
 
@@ -680,6 +682,7 @@ void RelayServer::leave(Peer& peer) {
     const std::string name = peer.room;
     const std::int32_t actor = peer.actor;
     peer.room.clear();
+    peer.seatedIn = nullptr;
     peer.actor = 0;
     room->removePlayer(actor);
     engine::Log::info("relay: actor " + std::to_string(actor) + " left room " + name + " (" +
@@ -752,11 +755,7 @@ void RelayServer::checkJump(const Peer& peer, RoomView& view, std::int32_t viewI
 }
 
 RelayRoom* RelayServer::roomOf(const Peer& peer) {
-    if (peer.room.empty()) {
-        return nullptr;
-    }
-    const auto it = rooms_.find(peer.room);
-    return it == rooms_.end() ? nullptr : &it->second;
+    return peer.seatedIn;
 }
 
 std::string RelayServer::describe(const Peer& peer) const {

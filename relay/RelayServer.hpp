@@ -97,6 +97,8 @@ private:
         std::string gameVersion;
         std::string nickName;
         std::string room;
+        /// The room named by `room`, which stays open while the peer is seated in it.
+        RelayRoom* seatedIn = nullptr;
         std::int32_t actor = 0;
         /// What the player published, kept across rooms so that a join carries none of it.
         platform::netplay::PropertyTable properties;

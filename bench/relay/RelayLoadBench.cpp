@@ -40,7 +40,10 @@ namespace {
 
 constexpr int kCarsPerDuel = 2;
 constexpr auto kSendInterval = 50ms;  // 20 Hz per car
-constexpr int kCarsPerGenerator = 250;
+constexpr int kCarsPerGenerator = 500;
+// Every ENet service or flush walks all of a host's peers, so a generator spreads its cars over
+// small hosts and flushes only those it sent on: the generators stay cheap next to the relay.
+constexpr std::size_t kCarsPerHost = 50;
 constexpr std::size_t kHandshakesAtOnce = 16;
 constexpr auto kWarmUp = 2s;
 constexpr std::size_t kSparePeers = 64;
@@ -114,6 +117,8 @@ void stopServer(int) {
 /// What one run measured.
 struct Result {
     double serverCpu = 0;
+    /// What the load generators (this process) used meanwhile.
+    double generatorCpu = 0;
     double seconds = 0;
     std::uint64_t sent = 0;
     std::uint64_t received = 0;
@@ -144,9 +149,12 @@ struct Pacer {
     }
 };
 
-/// Sleeps until `fd` is readable or the next car is due, to the microsecond, so the cars' sends
-/// spread out as independent players' would instead of leaving in bursts.
-void waitUntilReadableOrDue(int fd, const Pacer& pacer) {
+/// Sleeps until one of `fds` is readable or the next car is due, to the microsecond, so the cars'
+/// sends spread out as independent players' would instead of leaving in bursts.
+void waitUntilReadableOrDue(std::vector<pollfd>& fds, const Pacer& pacer) {
+    for (auto& fd : fds) {
+        fd.revents = 0;
+    }
     const auto wait = pacer.nextDue() - Clock::now();
     if (wait <= Clock::duration::zero()) {
         return;
@@ -154,8 +162,12 @@ void waitUntilReadableOrDue(int fd, const Pacer& pacer) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
-    pollfd readable{fd, POLLIN, 0};
-    (void)ppoll(&readable, 1, &timeout, nullptr);
+    (void)ppoll(fds.data(), fds.size(), &timeout, nullptr);
+}
+
+void waitUntilReadableOrDue(int fd, const Pacer& pacer) {
+    std::vector<pollfd> fds{{fd, POLLIN, 0}};
+    waitUntilReadableOrDue(fds, pacer);
 }
 
 struct Window {
@@ -163,11 +175,22 @@ struct Window {
     std::atomic<bool> stop{false};
 };
 
-/// One ENet host playing `cars` duel cars against the relay.
+using HostPointer = std::unique_ptr<ENetHost, void (*)(ENetHost*)>;
+
+/// One thread playing `cars` duel cars against the relay, `kCarsPerHost` on each ENet host.
 void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window& window,
                     Result& result, std::atomic<int>& ready) {
-    std::unique_ptr<ENetHost, void (*)(ENetHost*)> host(
-        enet_host_create(nullptr, cars, net::kChannelCount, 0, 0), enet_host_destroy);
+    std::vector<HostPointer> hosts;
+    std::vector<pollfd> sockets;
+    for (std::size_t first = 0; first < cars; first += kCarsPerHost) {
+        hosts.emplace_back(enet_host_create(nullptr, std::min(kCarsPerHost, cars - first),
+                                            net::kChannelCount, 0, 0),
+                           enet_host_destroy);
+        sockets.push_back({hosts.back()->socket, POLLIN, 0});
+    }
+    const auto hostOf = [&](std::size_t car) { return hosts[car / kCarsPerHost].get(); };
+    // The hosts a car sent on since the last flush.
+    std::vector<bool> unflushed(hosts.size(), false);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;
@@ -184,7 +207,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
         while (handshaking < kHandshakesAtOnce && !toConnect.empty()) {
             const std::size_t car = toConnect.back();
             toConnect.pop_back();
-            peers[car] = enet_host_connect(host.get(), &address, net::kChannelCount, 0);
+            peers[car] = enet_host_connect(hostOf(car), &address, net::kChannelCount, 0);
             peers[car]->data = reinterpret_cast<void*>(car);
             ++handshaking;
         }
@@ -195,6 +218,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
         const enet_uint32 flags = stream ? 0U : static_cast<enet_uint32>(ENET_PACKET_FLAG_RELIABLE);
         enet_peer_send(peers[car], stream ? net::kStreamChannel : net::kReliableChannel,
                        enet_packet_create(bytes.data(), bytes.size(), flags));
+        unflushed[car / kCarsPerHost] = true;
     };
     std::size_t seated = 0;
     std::vector<bool> welcomed(cars, false);
@@ -246,7 +270,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
             enet_address_set_host_ip(&worker, redirect->host.c_str());
             worker.port = static_cast<enet_uint16>(redirect->port);
             enet_peer_disconnect_now(peers[car], 0);
-            peers[car] = enet_host_connect(host.get(), &worker, net::kChannelCount, 0);
+            peers[car] = enet_host_connect(hostOf(car), &worker, net::kChannelCount, 0);
             peers[car]->data = reinterpret_cast<void*>(car);
             return;
         }
@@ -287,19 +311,30 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
             }
         }
     };
-    const auto pump = [&](std::uint32_t waitMs) {
+    const auto pump = [&](ENetHost* host) {
         ENetEvent event;
-        if (enet_host_service(host.get(), &event, waitMs) > 0) {
+        if (enet_host_service(host, &event, 0) > 0) {
             handle(event);
-            while (enet_host_check_events(host.get(), &event) > 0) {
+            while (enet_host_check_events(host, &event) > 0) {
                 handle(event);
+            }
+        }
+    };
+    const auto flush = [&] {
+        for (std::size_t h = 0; h < hosts.size(); ++h) {
+            if (unflushed[h]) {
+                enet_host_flush(hosts[h].get());
+                unflushed[h] = false;
             }
         }
     };
     const auto setupDeadline = Clock::now() + 60s;
     while (seated < cars && Clock::now() < setupDeadline) {
         connectSome();
-        pump(1);
+        std::this_thread::sleep_for(1ms);
+        for (auto& host : hosts) {
+            pump(host.get());
+        }
         // Behind a front an odd car may find every waiting room claimed by others for a moment.
         for (std::size_t car = 0; car < cars; ++car) {
             if (retryJoin[car]) {
@@ -326,10 +361,15 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
                                           sequence[car]++,
                                           {net::Vec3{}, net::Quat{}, net::Vec3{}, stampNow()}});
         });
-        enet_host_flush(host.get());
-        // Sleep on the socket rather than spin, so the generators leave the relay its core.
-        waitUntilReadableOrDue(host->socket, pacer);
-        pump(0);
+        flush();
+        // Sleep on the sockets rather than spin, so the generators leave the relay its core.
+        waitUntilReadableOrDue(sockets, pacer);
+        for (std::size_t h = 0; h < hosts.size(); ++h) {
+            if (sockets[h].revents != 0) {
+                pump(hosts[h].get());
+            }
+        }
+        flush();
     }
 }
 
@@ -404,12 +444,14 @@ Result measure(std::size_t cars, std::chrono::seconds seconds, pid_t server,
     }
     std::this_thread::sleep_for(kWarmUp);
     const double cpuBefore = processCpuSeconds(server);
+    const double generatorCpuBefore = processCpuSeconds(getpid());
     const auto wallBefore = Clock::now();
     window.measuring = true;
     std::this_thread::sleep_for(seconds);
     window.measuring = false;
     Result total;
     total.serverCpu = processCpuSeconds(server) - cpuBefore;
+    total.generatorCpu = processCpuSeconds(getpid()) - generatorCpuBefore;
     total.seconds = std::chrono::duration<double>(Clock::now() - wallBefore).count();
     window.stop = true;
     for (auto& t : threads) {
@@ -527,21 +569,25 @@ double percentile(std::vector<std::int32_t>& samples, double p) {
 
 void report(const char* path, std::size_t duels, Result r) {
     const double load = r.serverCpu / r.seconds;
+    const double generatorLoad = r.generatorCpu / r.seconds;
     const double delivered =
         r.sent == 0 ? 0 : 100.0 * static_cast<double>(r.received) / static_cast<double>(r.sent);
     const double p50 = percentile(r.latencies, 0.50);
     const double p99 = percentile(r.latencies, 0.99);
     std::printf(
-        "%-6s %6zu duels  %9.0f msg/s in  server core %5.1f%%  delivered %6.2f%%  "
-        "p50 %6.3f ms  p99 %6.3f ms  => ",
-        path, duels, static_cast<double>(r.sent) / r.seconds, 100.0 * load, delivered, p50, p99);
+        "%-6s %6zu duels  %9.0f msg/s in  server core %6.1f%%  generators %6.1f%%  "
+        "delivered %6.2f%%  p50 %6.3f ms  p99 %6.3f ms  => ",
+        path, duels, static_cast<double>(r.sent) / r.seconds, 100.0 * load, 100.0 * generatorLoad,
+        delivered, p50, p99);
     // A run that lost messages or could not send at the full rate measured an overloaded
     // machine, not what one core sustains.
     const bool sustained =
         delivered >= 99.0 && static_cast<double>(r.sent) / r.seconds >=
                                  0.99 * static_cast<double>(duels) * kCarsPerDuel * 20.0;
     if (sustained && load > 0) {
-        std::printf("%6.0f duels per core\n", static_cast<double>(duels) / load);
+        std::printf("%6.0f duels per server core, %6.0f with the generators'\n",
+                    static_cast<double>(duels) / load,
+                    static_cast<double>(duels) / (load + generatorLoad));
     } else {
         std::printf("not sustained\n");
     }
@@ -570,6 +616,10 @@ int main(int argc, char** argv) {
                 static_cast<long long>(seconds.count()),
                 static_cast<long long>(std::chrono::seconds(kWarmUp).count()));
     for (std::size_t duels : duelCounts) {
+        if (duels * kCarsPerDuel + kSparePeers > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+            std::printf("relay  %6zu duels  more players than one ENet host holds\n", duels);
+            continue;
+        }
         report("relay", duels, runRelay(duels, seconds));
         report("echo", duels, runEcho(duels, seconds));
     }
