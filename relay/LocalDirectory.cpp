@@ -4,11 +4,24 @@
 
 namespace relay {
 
+namespace {
+
+// A room handed to a relay counts for it this long on top of its beat: the player's trip there
+// takes a round trip or two, and a burst of hand-offs before the relay beats again would otherwise
+// all go to the one that looked least loaded. Rooms already created count twice meanwhile, the
+// same on every relay under an even load.
+constexpr auto kHandOverTime = std::chrono::seconds(1);
+
+}  // namespace
+
 LocalDirectory::LocalDirectory(Clock::duration relayTimeout) : relayTimeout_(relayTimeout) {}
 
 void LocalDirectory::heartbeat(const std::string& relay, std::size_t rooms, bool takesRooms) {
     const std::lock_guard lock(mutex_);
-    relays_[relay] = RelayBeat{rooms, takesRooms, Clock::now()};
+    RelayBeat& beat = relays_[relay];
+    beat.rooms = rooms;
+    beat.takesRooms = takesRooms;
+    beat.last = Clock::now();
 }
 
 void LocalDirectory::retire(const std::string& relay) {
@@ -22,16 +35,26 @@ void LocalDirectory::retire(const std::string& relay) {
 std::optional<std::string> LocalDirectory::leastLoaded(const std::string& except) {
     const std::lock_guard lock(mutex_);
     const auto now = Clock::now();
-    std::optional<std::string> best;
+    RelayBeat* best = nullptr;
+    const std::string* name = nullptr;
     std::size_t fewest = 0;
-    for (const auto& [relay, beat] : relays_) {
+    for (auto& [relay, beat] : relays_) {
+        while (!beat.handed.empty() && now - beat.handed.front() > kHandOverTime) {
+            beat.handed.pop_front();
+        }
+        const std::size_t load = beat.rooms + beat.handed.size();
         if (relay != except && beat.takesRooms && alive(relay, now) &&
-            (!best || beat.rooms < fewest)) {
-            best = relay;
-            fewest = beat.rooms;
+            (best == nullptr || load < fewest)) {
+            best = &beat;
+            name = &relay;
+            fewest = load;
         }
     }
-    return best;
+    if (best == nullptr) {
+        return std::nullopt;
+    }
+    best->handed.push_back(now);
+    return *name;
 }
 
 void LocalDirectory::offer(const std::string& game, const ListedRoom& room) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <random>
@@ -21,6 +22,7 @@ public:
 
     void heartbeat(const std::string& relay, std::size_t rooms, bool takesRooms) override;
     void retire(const std::string& relay) override;
+    /// Counts the rooms it handed out lately too, so a burst of new rooms spreads out.
     [[nodiscard]] std::optional<std::string> leastLoaded(const std::string& except) override;
     void offer(const std::string& game, const ListedRoom& room) override;
     void withdraw(const std::string& game, const ListedRoom& room) override;
@@ -31,6 +33,8 @@ private:
         std::size_t rooms = 0;
         bool takesRooms = false;
         Clock::time_point last;
+        /// When rooms were handed to it lately, each counted on top of its beat for a while.
+        std::deque<Clock::time_point> handed;
     };
 
     [[nodiscard]] bool alive(const std::string& relay, Clock::time_point now) const;

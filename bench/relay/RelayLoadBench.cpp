@@ -224,6 +224,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
     std::vector<bool> welcomed(cars, false);
     // What a car asks for again once the relay it was handed over to has welcomed it.
     std::vector<std::optional<net::Message>> handOver(cars);
+    std::vector<ENetAddress> handOverTo(cars);
     std::vector<bool> retryJoin(cars, false);
     // An odd car asks for a seat once it is welcomed and its even partner has opened a room.
     const auto joinWhenReady = [&](std::size_t odd) {
@@ -246,6 +247,12 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
             toConnect.push_back(car);
             return;
         }
+        // A relay that refused the handed-over car, its slots full for a moment: try again.
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peers[car] && handOver[car]) {
+            peers[car] = enet_host_connect(hostOf(car), &handOverTo[car], net::kChannelCount, 0);
+            peers[car]->data = reinterpret_cast<void*>(car);
+            return;
+        }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) {
             return;
         }
@@ -266,7 +273,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
             } else {
                 handOver[car] = net::JoinRoom{redirect->roomName, {}};
             }
-            ENetAddress worker{};
+            ENetAddress& worker = handOverTo[car];
             enet_address_set_host_ip(&worker, redirect->host.c_str());
             worker.port = static_cast<enet_uint16>(redirect->port);
             enet_peer_disconnect_now(peers[car], 0);

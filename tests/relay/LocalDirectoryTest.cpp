@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "relay/LocalDirectory.hpp"
@@ -57,6 +59,21 @@ TEST(LocalDirectory, NewRoomsGoToTheLeastLoadedRelayThatTakesThem) {
     EXPECT_EQ(directory.leastLoaded("idle:2"), "busy:1") << "a relay is never sent to itself";
     directory.heartbeat("idle:2", 1, false);  // draining
     EXPECT_EQ(directory.leastLoaded(""), "busy:1");
+}
+
+// Players handed over in a burst, before any relay has created their rooms and beaten again.
+TEST(LocalDirectory, ABurstOfNewRoomsSpreadsOverTheRelaysBeforeTheyBeatAgain) {
+    relay::LocalDirectory directory;
+    directory.heartbeat("a:1", 0, true);
+    directory.heartbeat("b:2", 2, true);
+    std::map<std::string, int> handed;
+    for (int i = 0; i < 6; ++i) {
+        ++handed[directory.leastLoaded("").value_or("none")];
+    }
+    // a takes two to catch up with b, then they alternate: 4 and 2.
+    EXPECT_EQ(handed, (std::map<std::string, int>{{"a:1", 4}, {"b:2", 2}}));
+    directory.heartbeat("a:1", 4, true);  // its rooms were created: they count twice a while
+    EXPECT_EQ(directory.leastLoaded(""), "b:2");
 }
 
 }  // namespace
