@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlRenderer.hpp"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <vector>
 
@@ -9,8 +11,23 @@
 #include "engine/ui/UiSystem.hpp"
 
 namespace engine {
+namespace {
 
-GlRenderer::GlRenderer() : ui_(batch_, textures_, fonts_), scene_(textures_, fonts_) {}
+/// A software GL driver allocates and frees megabytes of tile bins every frame. Served from the
+/// heap and not handed back to the system, that memory is reused as it stands; mapped afresh
+/// each time, every page of it faults in again, which cost a fifth of a frame on two cores.
+void keepFreedMemoryForReuse() {
+    constexpr int kLargestHeapBlock = 64 << 20;
+    constexpr int kHeldFreeMemory = 128 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, kHeldFreeMemory);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() : ui_(batch_, textures_, fonts_), scene_(textures_, fonts_) {
+    keepFreedMemoryForReuse();
+}
 
 void GlRenderer::render(Engine& engine) {
     draw(engine);
