@@ -1,11 +1,10 @@
 #include "engine/store/StoreDatabase.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/UtcStamp.hpp"
 
 #include <bit>
-#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <limits>
 #include <utility>
 
@@ -64,15 +63,6 @@ std::optional<StoreValue> readValue(sqlite3_stmt* statement) {
         return std::bit_cast<float>(static_cast<std::uint32_t>(number));
     }
     return std::nullopt;
-}
-
-std::string utcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &parts);
-    return text;
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {

@@ -2,15 +2,14 @@
 
 #include <unistd.h>
 #include <charconv>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <system_error>
 
+#include "engine/core/UtcStamp.hpp"
 #include "game/profile/Base64.hpp"
 #include "game/profile/ProfileKinds.hpp"
 
@@ -245,18 +244,9 @@ std::string readHeader(const Json& json) {
     return {};
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &parts);
-    return text;
-}
-
 /// `<profile>.before-import-<UTC time>`, numbered when an import in the same second made one.
 std::filesystem::path freeBackupName(const std::filesystem::path& profile) {
-    const std::string base = profile.native() + ".before-import-" + utcStamp();
+    const std::string base = profile.native() + ".before-import-" + engine::utcStamp();
     std::filesystem::path candidate(base);
     std::error_code ignored;
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored));

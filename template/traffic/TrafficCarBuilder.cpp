@@ -15,6 +15,7 @@
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/MeshShapes.hpp"
+#include "template/models/Materials.hpp"
 #include "template/models/MeshBatch.hpp"
 #include "template/traffic/KV_TrafficCar.hpp"
 
@@ -121,18 +122,6 @@ struct BodyShape {
         {0.15f, 0.4f, 0.2f, 1.0f},   {0.45f, 0.25f, 0.55f, 1.0f},
     };
     return colors;
-}
-
-[[nodiscard]] std::shared_ptr<const engine::Material> makeMaterial(std::string name,
-                                                                   engine::Color color,
-                                                                   float glow = 0.0f) {
-    auto made = std::make_shared<engine::Material>(std::move(name));
-    made->setColor(color);
-    if (glow > 0.0f) {
-        made->setEmissionColor(color);
-        made->setEmissionStrength(glow);
-    }
-    return made;
 }
 
 /// The parts every car of a shape shares, made once.

@@ -35,10 +35,13 @@
 #include "game/scenes/cars/WheelModels.hpp"
 #include "game/sounds/GameSounds.hpp"
 #include "platform/vehicle/VehicleController.hpp"
+#include "template/models/Materials.hpp"
 #include "template/models/MeshBatch.hpp"
 
 namespace game {
 namespace {
+
+using racing::makeMaterial;
 
 using Style = CarDesign::Style;
 
@@ -365,17 +368,6 @@ const ModelMeshes& meshesOf(const CarDesign& spec, const Layout& layout) {
                     .first;
     }
     return found->second;
-}
-
-std::shared_ptr<engine::Material> makeMaterial(std::string name, engine::Color color,
-                                               float glow = 0.0f) {
-    auto made = std::make_shared<engine::Material>(std::move(name));
-    made->setColor(color);
-    if (glow > 0.0f) {
-        made->setEmissionColor(color);
-        made->setEmissionStrength(glow);
-    }
-    return made;
 }
 
 std::shared_ptr<const engine::Material> makeShadow(std::string name, float alpha) {
