@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/settings/OptionsController.hpp"
 
 namespace game {
@@ -22,9 +23,15 @@ bool keyAwaited(const engine::Engine& engine) {
 
 void QuitOnEscapeOrBack::update() {
     const auto* input = engine().findModule<engine::Input>();
-    if (input && input->getKeyDown(engine::Key::Escape) && !keyAwaited(engine())) {
-        engine().quit();
+    if (!input || !input->getKeyDown(engine::Key::Escape) || keyAwaited(engine())) {
+        return;
     }
+    // As the phone's back key first closes the keyboard, escape first ends a text field's editing.
+    if (auto* ui = engine().findModule<engine::UiSystem>(); ui && ui->focusedField()) {
+        ui->focus(nullptr);
+        return;
+    }
+    engine().quit();
 }
 
 }  // namespace game
