@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "ChildProcess.hpp"
+#include "ProcessGroup.hpp"
 
 namespace {
 
@@ -114,33 +115,20 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         setenv("RUSHLINE_ASSETS", RUSHLINE_ASSETS_PATH, 1);
-        relay_ = start("relay", RUSHLINE_RELAY_PATH, {"--bind", "127.0.0.1", "--port", "0"});
-        const auto listening = relay_->waitFor("listening on 127.0.0.1:", kStep);
+        relay_ =
+            processes_.start("relay", RUSHLINE_RELAY_PATH, {"--bind", "127.0.0.1", "--port", "0"});
+        ASSERT_TRUE(relay_);
+        const auto listening = ProcessGroup::listeningAddress(*relay_, kStep);
         ASSERT_TRUE(listening) << "the relay did not start";
-        address_ = listening->substr(listening->find("127.0.0.1:"));
+        address_ = *listening;
     }
 
     void TearDown() override {
         if (HasFailure()) {
-            for (const auto& [name, process] : processes_) {
-                process->drain(200ms);
-                for (const auto& line : process->lines()) {
-                    if (line.find("sent pose") == std::string::npos) {
-                        std::cerr << name << ": " << line << "\n";
-                    }
-                }
-            }
+            processes_.printOutput("sent pose");
         }
         processes_.clear();
         fs::remove_all(dir_);
-    }
-
-    std::shared_ptr<ChildProcess> start(const std::string& name, const std::string& path,
-                                        const std::vector<std::string>& arguments) {
-        std::shared_ptr<ChildProcess> process = ChildProcess::start(path, arguments);
-        EXPECT_TRUE(process) << name << " did not start";
-        processes_.emplace_back(name, process);
-        return process;
     }
 
     /// A headless game signed in as `name` playing `script` on a profile of its own.
@@ -152,7 +140,7 @@ protected:
                                            "--profile",  profile(name), "--account",
                                            name,         "--relay",     address_,
                                            "--script",   file.string()};
-        return start(name, RUSHLINE_GAME_PATH, arguments);
+        return processes_.start(name, RUSHLINE_GAME_PATH, arguments);
     }
 
     [[nodiscard]] std::string profile(const std::string& name) const {
@@ -163,7 +151,7 @@ protected:
     std::string dumpPrefs(const std::string& name) {
         const fs::path file = dir_ / "dump.txt";
         std::ofstream(file) << "wait 0.2\nquit\n";
-        auto run = start(
+        auto run = processes_.start(
             name + "-dump", RUSHLINE_GAME_PATH,
             {"--headless", "--profile", profile(name), "--script", file.string(), "--dump-prefs"});
         EXPECT_TRUE(run->wait(kStep).has_value());
@@ -177,9 +165,9 @@ protected:
     }
 
     fs::path dir_;
+    ProcessGroup processes_;
     std::shared_ptr<ChildProcess> relay_;
     std::string address_;
-    std::vector<std::pair<std::string, std::shared_ptr<ChildProcess>>> processes_;
 };
 
 TEST_F(DuelGame, TwoPlayersRaceEachOthersDressedReplicasAndAgreeOnTheWinner) {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "ChildProcess.hpp"
+#include "ProcessGroup.hpp"
 
 namespace {
 
@@ -61,22 +63,18 @@ protected:
     }
 
     void TearDown() override {
-        if (!HasFailure()) {
-            return;
-        }
-        for (const auto& [name, process] : processes_) {
-            process->drain(200ms);
-            for (const auto& line : process->lines()) {
-                std::cerr << name << ": " << line << "\n";
-            }
+        if (HasFailure()) {
+            processes_.printOutput();
         }
     }
 
     ChildProcess& start(const std::string& name, const std::string& path,
                         const std::vector<std::string>& arguments) {
-        auto process = ChildProcess::start(path, arguments);
-        EXPECT_TRUE(process) << name;
-        return *processes_.emplace_back(name, std::move(process)).second;
+        auto process = processes_.start(name, path, arguments);
+        if (!process) {
+            throw std::runtime_error(name + " did not start");
+        }
+        return *process;
     }
 
     /// Starts a relay and returns the address it listens on.
@@ -87,18 +85,17 @@ protected:
             arguments.emplace_back("--front");
         }
         auto& relay = start(name, RUSHLINE_RELAY_PATH, arguments);
-        const auto listening = relay.waitFor("listening on 127.0.0.1:", kStep);
+        const auto listening = ProcessGroup::listeningAddress(relay, kStep);
         EXPECT_TRUE(listening) << name << " did not start";
-        return listening ? listening->substr(listening->find("127.0.0.1:")) : std::string();
+        return listening.value_or(std::string());
     }
 
     ChildProcess& relay(const std::string& name) {
-        for (auto& [n, process] : processes_) {
-            if (n == name) {
-                return *process;
-            }
+        const auto process = processes_.find(name);
+        if (!process) {
+            throw std::runtime_error("no process " + name);
         }
-        throw std::runtime_error("no process " + name);
+        return *process;
     }
 
     ChildProcess& player(const std::string& nick, const std::string& front) {
@@ -143,7 +140,7 @@ protected:
         return {};
     }
 
-    std::vector<std::pair<std::string, std::unique_ptr<ChildProcess>>> processes_;
+    ProcessGroup processes_;
     std::string directory_;
     std::map<std::string, std::string> workers_;
     std::map<std::string, std::string> fronts_;

@@ -1,10 +1,10 @@
 // The duel on loopback: a real rushline-relay and headless probe clients, each its own process.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <regex>
 
 #include "ChildProcess.hpp"
+#include "ProcessGroup.hpp"
 
 namespace {
 
@@ -33,40 +33,34 @@ std::vector<int> streamValues(const ChildProcess& probe, const std::string& view
 class RelayDuel : public ::testing::Test {
 protected:
     void SetUp() override {
-        relay_ = ChildProcess::start(
-            RUSHLINE_RELAY_PATH,
+        relay_ = processes_.start(
+            "relay", RUSHLINE_RELAY_PATH,
             {"--bind", "127.0.0.1", "--port", "0", "--workers", "2", "--stats-interval", "1"});
         ASSERT_TRUE(relay_);
-        processes_.emplace_back("relay", relay_);
-        const auto listening = relay_->waitFor("listening on 127.0.0.1:", kStep);
+        const auto listening = ProcessGroup::listeningAddress(*relay_, kStep);
         ASSERT_TRUE(listening) << "the relay did not start";
-        address_ = listening->substr(listening->find("127.0.0.1:"));
+        address_ = *listening;
     }
 
     void TearDown() override {
-        if (!HasFailure()) {
-            return;
-        }
-        for (const auto& [name, process] : processes_) {
-            process->drain(200ms);
-            for (const auto& line : process->lines()) {
-                std::cerr << name << ": " << line << "\n";
-            }
+        if (HasFailure()) {
+            processes_.printOutput();
         }
     }
 
     ChildProcess* connectProbe(const std::string& nick) {
-        auto* probe = processes_.emplace_back(nick, ChildProcess::start(NETPLAY_PROBE_PATH, {"60"}))
-                          .second.get();
-        EXPECT_TRUE(probe);
+        ChildProcess* probe = processes_.start(nick, NETPLAY_PROBE_PATH, {"60"}).get();
+        if (probe == nullptr) {
+            return nullptr;
+        }
         probe->send("connect " + address_ + " v1 " + nick);
         EXPECT_TRUE(probe->waitFor("connected", kStep)) << nick << " did not connect";
         probe->send("name " + nick);
         return probe;
     }
 
+    ProcessGroup processes_;
     std::shared_ptr<ChildProcess> relay_;
-    std::vector<std::pair<std::string, std::shared_ptr<ChildProcess>>> processes_;
     std::string address_;
 };
 
