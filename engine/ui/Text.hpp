@@ -38,9 +38,16 @@ public:
     [[nodiscard]] TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
 
+    /// Best fit: with a minimum above 0, a text too big for its rectangle is drawn smaller, down
+    /// to `minFontSize`, and a line that still does not fit is cut short with an ellipsis. 0, the
+    /// default, draws every text at its font size.
+    [[nodiscard]] int bestFitMinSize() const { return bestFitMinSize_; }
+    void setBestFit(int minFontSize) { bestFitMinSize_ = minFontSize < 0 ? 0 : minFontSize; }
+
 private:
     std::string text_;
     int fontSize_ = 14;
+    int bestFitMinSize_ = 0;
     TextAlignment alignment_ = TextAlignment::UpperLeft;
 };
 

@@ -24,7 +24,10 @@ engine::InputField& textField(engine::Engine& engine, const std::string& name,
                               engine::Entity& parent, const Place& place) {
     engine::Image& box = ui::panel(engine, name, parent, place, kField);
     auto& field = box.entity().addComponent<engine::InputField>();
-    field.setTextComponent(&ui::label(engine, "Text", box.entity(), ui::kFill, "", 26));
+    engine::Text& text = ui::label(engine, "Text", box.entity(), ui::kFill, "", 26);
+    // The longest name a player may type, or a long path, stays inside the box.
+    text.setBestFit(16);
+    field.setTextComponent(&text);
     return field;
 }
 
@@ -37,6 +40,8 @@ void buildAccountStrip(engine::Engine& engine, engine::Entity& canvas,
     services.userImage = &avatar;
     services.userNameText = &ui::label(
         engine, "UserName", bar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {130, 48}, {-45, 0}}, "GUEST", 20);
+    // Between the avatar and SIGN OUT: a long name shrinks, and the longest is cut short.
+    services.userNameText->setBestFit(12);
     auto& toggle =
         ui::button(engine, "SignIn", bar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {100, 40}, {75, 0}},
                    "SIGN IN", ui::whileAlive(services, [](PlayServicesSystem& s) { s.SignIn(); }));

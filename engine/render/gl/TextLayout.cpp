@@ -1,11 +1,13 @@
 #include "engine/render/gl/TextLayout.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::gl {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kEllipsis = 0x2026;
 
 int column(TextAlignment alignment) {
     return static_cast<int>(alignment) % 3;
@@ -31,7 +33,82 @@ int sequenceLength(unsigned char lead) {
     return 0;
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 }  // namespace
+
+bool TextLayout::fits(GlyphAtlas& atlas, const std::vector<std::u32string>& lines, glm::vec2 box) {
+    const int height = atlas.lineSkip() * static_cast<int>(lines.size() - 1) + atlas.lineHeight();
+    return static_cast<float>(height) <= box.y &&
+           std::all_of(lines.begin(), lines.end(), [&](const std::u32string& line) {
+               return static_cast<float>(lineWidth(atlas, line)) <= box.x;
+           });
+}
+
+std::string TextLayout::shortened(GlyphAtlas& atlas, const std::vector<std::u32string>& lines,
+                                  float maxWidth) {
+    std::string out;
+    for (std::u32string line : lines) {
+        if (static_cast<float>(lineWidth(atlas, line)) > maxWidth) {
+            while (!line.empty() &&
+                   static_cast<float>(lineWidth(atlas, line + kEllipsis)) > maxWidth) {
+                line.pop_back();
+            }
+            line.push_back(kEllipsis);
+        }
+        if (!out.empty()) {
+            out.push_back('\n');
+        }
+        for (const char32_t c : line) {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+TextLayout::Fitted TextLayout::fit(FontLibrary& fonts, std::string_view text, glm::vec2 box,
+                                   int pixelSize, int minPixelSize) {
+    const std::u32string decoded = decodeUtf8(text);
+    const int smallest = std::min(std::max(minPixelSize, FontLibrary::kMinPixelSize), pixelSize);
+    int size = pixelSize;
+    for (;;) {
+        GlyphAtlas* atlas = fonts.atlas(size);
+        if (atlas == nullptr) {
+            return {pixelSize, std::string(text)};
+        }
+        const std::vector<std::u32string> lines = breakLines(*atlas, decoded, box.x);
+        if (fits(*atlas, lines, box)) {
+            return {size, std::string(text)};
+        }
+        if (size == smallest) {
+            return {size, shortened(*atlas, lines, box.x)};
+        }
+        // Straight to about the size at which the widest line fits, then down a pixel at a time,
+        // so a frame lays a long text out a few times at most.
+        int widest = 1;
+        for (const std::u32string& line : lines) {
+            widest = std::max(widest, lineWidth(*atlas, line));
+        }
+        const int estimate = static_cast<int>(static_cast<float>(size) * box.x / widest);
+        size = std::max(smallest, std::min(size - 1, estimate));
+    }
+}
 
 std::u32string TextLayout::decodeUtf8(std::string_view text) {
     static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/gl/FontLibrary.hpp"
 #include "engine/render/gl/GlyphAtlas.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiRect.hpp"
@@ -29,6 +30,15 @@ public:
     /// The quads of `text` (UTF-8; invalid bytes show as U+FFFD) laid out in `box`.
     [[nodiscard]] static std::vector<Quad> layout(GlyphAtlas& atlas, std::string_view text,
                                                   const UiRect& box, TextAlignment alignment);
+    /// A text as best fit draws it in a box: the pixel size and the text, shortened where needed.
+    struct Fitted {
+        int pixelSize = 0;
+        std::string text;
+    };
+    /// The largest size from `pixelSize` down to `minPixelSize` at which `text` fits `box`; at
+    /// the smallest, every line still too wide is cut and ends with an ellipsis.
+    [[nodiscard]] static Fitted fit(FontLibrary& fonts, std::string_view text, glm::vec2 box,
+                                    int pixelSize, int minPixelSize);
     /// The code points of UTF-8 `text`; malformed sequences become U+FFFD.
     [[nodiscard]] static std::u32string decodeUtf8(std::string_view text);
 
@@ -37,6 +47,11 @@ private:
                                                                 const std::u32string& text,
                                                                 float maxWidth);
     [[nodiscard]] static int lineWidth(GlyphAtlas& atlas, const std::u32string& line);
+    [[nodiscard]] static bool fits(GlyphAtlas& atlas, const std::vector<std::u32string>& lines,
+                                   glm::vec2 box);
+    [[nodiscard]] static std::string shortened(GlyphAtlas& atlas,
+                                               const std::vector<std::u32string>& lines,
+                                               float maxWidth);
 };
 
 }  // namespace engine::gl

@@ -155,14 +155,21 @@ void UiPainter::drawText(const std::string& shown, const Text& text, const UiRec
     if (shown.empty() || color.a <= 0.0f) {
         return;
     }
-    GlyphAtlas* atlas =
-        fonts_.atlas(static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * scale)));
+    auto pixels = [scale](int size) {
+        return static_cast<int>(std::lround(static_cast<float>(size) * scale));
+    };
+    TextLayout::Fitted fitted{pixels(text.fontSize()), shown};
+    if (text.bestFitMinSize() > 0) {
+        fitted = TextLayout::fit(fonts_, shown, rect.size, fitted.pixelSize,
+                                 pixels(text.bestFitMinSize()));
+    }
+    GlyphAtlas* atlas = fonts_.atlas(fitted.pixelSize);
     if (!atlas) {
         return;
     }
     // Laid out whole first, so every new glyph is rasterised before its page is uploaded.
     const std::vector<TextLayout::Quad> quads =
-        TextLayout::layout(*atlas, shown, rect, text.alignment());
+        TextLayout::layout(*atlas, fitted.text, rect, text.alignment());
     for (const TextLayout::Quad& q : quads) {
         const GLuint page = atlas->pageTexture(q.page);
         auto vertex = [&](glm::vec2 at, glm::vec2 uv) {

@@ -72,13 +72,21 @@ std::vector<std::string> misfits(int scene, std::string_view language,
             continue;
         }
         const float scale = item.canvas->scaleFactor();
-        engine::gl::GlyphAtlas* atlas = fonts.atlas(
-            static_cast<int>(std::lround(static_cast<float>(text->fontSize()) * scale)));
+        auto pixels = [scale](int size) {
+            return static_cast<int>(std::lround(static_cast<float>(size) * scale));
+        };
+        // As the painter draws it: a best-fit label at the size and with the text it fits.
+        TextLayout::Fitted drawn{pixels(text->fontSize()), shown};
+        if (text->bestFitMinSize() > 0) {
+            drawn = TextLayout::fit(fonts, shown, item.screenRect.size, drawn.pixelSize,
+                                    pixels(text->bestFitMinSize()));
+        }
+        engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
         if (!atlas) {
             ADD_FAILURE() << "the UI font cannot be opened";
             return found;
         }
-        const glm::vec2 out = spill(*atlas, shown, *text, item.screenRect, scale);
+        const glm::vec2 out = spill(*atlas, drawn.text, *text, item.screenRect, scale);
         if (out.x > kSlackPixels || out.y > kSlackPixels) {
             found.push_back(std::string(language) + " " + pathOf(*item.entity) + " \"" + shown +
                             "\" (font " + std::to_string(text->fontSize()) + ") leaves its " +

@@ -231,4 +231,29 @@ TEST_F(ScreenshotTest, TheResultsOfferTheirAdvertRewardsAboveTheBanner) {
     EXPECT_GT(litPixels(*results.texture, {30, 545}, {320, 615}), 200) << "+500 COINS (AD)";
 }
 
+TEST_F(ScreenshotTest, TheLongestNameStaysInsideTheSignInFieldAndTheTopBar) {
+    ASSERT_EQ(play("wait 3.5\n"
+                   "tap 715 32\n"
+                   "tap 650 255\n"
+                   "type WWWWWWWWWWWWWWWW\n"
+                   "frames 3\n"
+                   "screenshot @/field.png\n"
+                   "tap 520 515\n"
+                   "frames 6\n"
+                   "expect text Canvas/TopBar/UserName WWWWWWWWWWWWWWWW\n"
+                   "screenshot @/bar.png\n"
+                   "quit\n",
+                   "off"),
+              0);
+    const auto field = shot("field.png");
+    const auto bar = shot("bar.png");
+    ASSERT_TRUE(field.ok() && bar.ok()) << field.error << bar.error;
+    EXPECT_GT(litPixels(*field.texture, {500, 232}, {800, 278}), 200) << "the name in its field";
+    EXPECT_EQ(litPixels(*field.texture, {460, 232}, {498, 278}), 0)
+        << "the name runs left out of its field, over NAME";
+    EXPECT_GT(litPixels(*bar.texture, {525, 15}, {662, 50}), 100) << "the name in the top bar";
+    EXPECT_EQ(litPixels(*bar.texture, {445, 15}, {476, 50}), 0)
+        << "the name runs left over the avatar and the token count";
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/render/gl/FontLibrary.hpp"
 #include "engine/render/gl/TextLayout.hpp"
 
 namespace {
@@ -40,6 +42,56 @@ TEST(TextLayoutTest, Utf8DecodesValidTextAndReplacesMalformedBytes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextLayout::decodeUtf8(c.bytes), c.expected) << c.name;
+    }
+}
+
+/// How wide `text` is drawn at `pixelSize`, from its glyphs' quads.
+float drawnWidth(engine::gl::FontLibrary& fonts, const std::string& text, int pixelSize) {
+    float left = 1e9f;
+    float right = -1e9f;
+    const engine::UiRect unbounded{{0.0f, 0.0f}, {0.0f, 100.0f}};
+    for (const auto& quad : TextLayout::layout(*fonts.atlas(pixelSize), text, unbounded,
+                                               engine::TextAlignment::MiddleLeft)) {
+        left = std::min(left, quad.min.x);
+        right = std::max(right, quad.max.x);
+    }
+    return right - left;
+}
+
+// Best fit keeps a text that fits as it is, shrinks one that does not, and at its smallest size
+// cuts what still does not fit with an ellipsis, so a 16-letter name never leaves its box.
+TEST(TextLayoutTest, BestFitShrinksThenCutsWithAnEllipsis) {
+    engine::gl::FontLibrary fonts;
+    ASSERT_NE(fonts.atlas(20), nullptr) << "the UI font is missing";
+    const std::string longest(16, 'W');
+    struct Case {
+        const char* name;
+        std::string text;
+        glm::vec2 box;
+        int size;
+        int minSize;
+        int lowest;  // the fitted size lies in lowest..highest
+        int highest;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a short name fits as it is", "GUEST", {130, 48}, 20, 12, 20, 20, false},
+        {"the longest name shrinks into a wide field", longest, {300, 50}, 26, 16, 16, 25, false},
+        {"the longest name is cut in a narrow strip", longest, {130, 48}, 20, 12, 12, 12, true},
+        {"a minimum above the size keeps the size", longest, {130, 48}, 10, 30, 10, 10, true},
+        {"a line too tall shrinks", "RUSH", {200, 14}, 40, 6, 6, 16, false},
+    };
+    for (const Case& c : cases) {
+        const TextLayout::Fitted fitted = TextLayout::fit(fonts, c.text, c.box, c.size, c.minSize);
+        EXPECT_GE(fitted.pixelSize, c.lowest) << c.name;
+        EXPECT_LE(fitted.pixelSize, c.highest) << c.name;
+        EXPECT_EQ(fitted.text.ends_with("\u2026"), c.cut) << c.name << ": " << fitted.text;
+        if (c.cut) {
+            EXPECT_TRUE(fitted.text.starts_with("WWW")) << c.name << ": " << fitted.text;
+        } else {
+            EXPECT_EQ(fitted.text, c.text) << c.name;
+        }
+        EXPECT_LE(drawnWidth(fonts, fitted.text, fitted.pixelSize), c.box.x) << c.name;
     }
 }
 
