@@ -296,6 +296,10 @@ int GameSession::runHeadless(engine::ScriptRunner* script) {
             engine::Log::info(*summary + "; the profile is " + options_.profile.string());
         }
     });
+    // Laid out for the window asked for, so automation can try other screen shapes headless.
+    if (options_.windowGiven) {
+        input_->setScreenSize({options_.windowWidth, options_.windowHeight});
+    }
     engine_.loadFirstScene(game::kBootScene);
     engine::HeadlessRunner runner(engine_, options_.frameTime);
     const int exitCode = runner.run(script);

@@ -30,9 +30,12 @@ glm::vec2 Canvas::screenSize() const {
 }
 
 float Canvas::scaleFactor() const {
+    return scaleFactorFor(screenSize());
+}
+
+float Canvas::scaleFactorFor(glm::vec2 screen) const {
     // Blending the logarithms keeps a screen twice as wide and half as high at scale 1 for a
     // match of 0.5, where blending the ratios would not.
-    const glm::vec2 screen = screenSize();
     const float logWidth = std::log2(screen.x / referenceResolution_.x);
     const float logHeight = std::log2(screen.y / referenceResolution_.y);
     return std::exp2(logWidth + (logHeight - logWidth) * matchWidthOrHeight_);

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] glm::vec2 screenSize() const;
     /// Screen pixels per canvas unit.
     [[nodiscard]] float scaleFactor() const;
+    /// Screen pixels per canvas unit on a screen of `screen` pixels.
+    [[nodiscard]] float scaleFactorFor(glm::vec2 screen) const;
     /// The canvas size in canvas units: the screen divided by the scale factor.
     [[nodiscard]] glm::vec2 size() const;
     /// The whole screen, in pixels.

@@ -213,11 +213,16 @@ std::vector<Canvas*> UiSystem::canvases() const {
 }
 
 std::vector<UiSystem::DrawItem> UiSystem::drawList() const {
+    return drawListFor(screenSizeOf(engine_));
+}
+
+std::vector<UiSystem::DrawItem> UiSystem::drawListFor(glm::vec2 screen) const {
     std::vector<DrawItem> items;
     for (Canvas* canvas : canvases()) {
-        const float scale = canvas->scaleFactor();
-        const RectTransform::Layout layout = RectTransform::canvasLayout(*canvas);
-        items.push_back({&canvas->entity(), canvas, canvas->screenRect()});
+        const float scale = canvas->scaleFactorFor(screen);
+        const RectTransform::Layout layout{glm::vec2(0.0f), glm::vec2(1.0f),
+                                           UiRect{glm::vec2(0.0f), screen / scale}};
+        items.push_back({&canvas->entity(), canvas, UiRect{glm::vec2(0.0f), screen}});
         for (Entity* child : canvas->entity().children()) {
             collect(*child, *canvas, layout, scale, items);
         }
@@ -296,7 +301,7 @@ bool UiSystem::dragTo(glm::vec2 referencePoint, std::string& error) {
 
 void UiSystem::release(glm::vec2 referencePoint) {
     if (Input* input = engine_.findModule<Input>()) {
-        input->injectTouchUp(0, screenFromReference(engine_, referencePoint));
+        input->injectTouchUp(0, screenPointOf(referencePoint));
     }
 }
 
@@ -310,23 +315,43 @@ std::optional<glm::vec2> UiSystem::pointerTarget(glm::vec2 referencePoint,
         error = "this run has no pointer";
         return std::nullopt;
     }
-    const glm::vec2 reference = screenSizeOf(engine_) / referenceScale(engine_);
+    const glm::vec2 reference = Canvas::kDefaultReferenceResolution;
     if (!(referencePoint.x >= 0.0f && referencePoint.y >= 0.0f && referencePoint.x < reference.x &&
           referencePoint.y < reference.y)) {
         error = "the point lies off the screen of " + std::to_string(std::lround(reference.x)) +
                 "x" + std::to_string(std::lround(reference.y));
         return std::nullopt;
     }
-    return screenFromReference(engine_, referencePoint);
+    return screenPointOf(referencePoint);
+}
+
+glm::vec2 UiSystem::screenPointOf(glm::vec2 referencePoint) const {
+    const glm::vec2 reference = Canvas::kDefaultReferenceResolution;
+    const glm::vec2 screen = screenSizeOf(engine_);
+    const glm::vec2 point{referencePoint.x, reference.y - referencePoint.y};
+    // Scaling both axes by the width would miss everything anchored to the bottom of a screen
+    // taller than 16:9; the element under the point moves with its own anchors instead.
+    const std::vector<DrawItem> laidOut = drawListFor(reference);
+    const std::vector<DrawItem> shown = drawList();
+    for (std::size_t i = laidOut.size(); i-- > 0;) {
+        const Graphic* graphic = laidOut[i].entity->getComponent<Graphic>();
+        const UiRect& from = laidOut[i].screenRect;
+        if (!graphic || !graphic->raycastTarget() || !from.contains(point) || i >= shown.size() ||
+            shown[i].entity != laidOut[i].entity) {
+            continue;
+        }
+        const UiRect& to = shown[i].screenRect;
+        const glm::vec2 within = from.size.x > 0.0f && from.size.y > 0.0f
+                                     ? (point - from.min) / from.size
+                                     : glm::vec2(0.5f);
+        return to.min + within * to.size;
+    }
+    // Over no element, the point keeps its place across the screen.
+    return point * (screen / reference);
 }
 
 float UiSystem::referenceScale(const Engine& engine) {
     return screenSizeOf(engine).x / Canvas::kDefaultReferenceResolution.x;
-}
-
-glm::vec2 UiSystem::screenFromReference(const Engine& engine, glm::vec2 point) {
-    const float scale = referenceScale(engine);
-    return {point.x * scale, screenSizeOf(engine).y - point.y * scale};
 }
 
 glm::vec4 UiSystem::referenceFromScreen(const Engine& engine, const UiRect& rect) {

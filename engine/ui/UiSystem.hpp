@@ -60,16 +60,21 @@ public:
     /// Every active canvas and every active entity with a RectTransform on one, back to front:
     /// canvases by sort order, and within a canvas parents before children, later siblings above.
     [[nodiscard]] std::vector<DrawItem> drawList() const;
+    /// `drawList` as a screen of `screen` pixels would lay it out.
+    [[nodiscard]] std::vector<DrawItem> drawListFor(glm::vec2 screen) const;
     /// The topmost active raycast-target graphic at this point of the screen, or nullptr.
     [[nodiscard]] Entity* hitTest(glm::vec2 screenPoint) const;
     /// The button that a press at this point goes to: the one on or above the topmost raycast
     /// target, or nullptr.
     [[nodiscard]] Button* buttonAt(glm::vec2 screenPoint) const;
 
-    /// Presses and releases at a point given in pixels of the reference resolution from the
-    /// top-left corner, as the mouse would: the press lands in the next frame, the release in the
-    /// one after, through the same hit testing. False with a reason in `error` when the run has
-    /// no Input module or the point lies off the screen.
+    /// Presses and releases at a point given in pixels of the reference resolution (1280x720)
+    /// from the top-left corner, as the mouse would: the press lands in the next frame, the
+    /// release in the one after, through the same hit testing. On a screen of another shape the
+    /// point is mapped through the layout: it lands on the same spot of the element under it at
+    /// the reference resolution, wherever that element's anchors put it on this screen. False
+    /// with a reason in `error` when the run has no Input module or the point lies outside the
+    /// reference resolution.
     [[nodiscard]] bool tap(glm::vec2 referencePoint, std::string& error);
     /// The press of `tap` alone, held until `release`: a finger resting on an on-screen pedal.
     [[nodiscard]] bool press(glm::vec2 referencePoint, std::string& error);
@@ -78,13 +83,11 @@ public:
     /// Moves the pointer pressed by `press` to that point, dragging; false with a reason in
     /// `error` as `press`.
     [[nodiscard]] bool dragTo(glm::vec2 referencePoint, std::string& error);
-    /// Screen pixels (y up) per pixel of the reference resolution: automation speaks in pixels of
-    /// a canvas with the default reference resolution, matched to the screen's width.
+    /// Screen pixels (y up) per pixel of the dumped rectangles: a canvas with the default
+    /// reference resolution, matched to the screen's width.
     [[nodiscard]] static float referenceScale(const Engine& engine);
-    /// A point in pixels of the reference resolution from the top-left corner, in screen pixels.
-    [[nodiscard]] static glm::vec2 screenFromReference(const Engine& engine, glm::vec2 point);
     /// A screen rectangle as x, y, width, height in pixels of the reference resolution from the
-    /// top-left corner.
+    /// top-left corner; on a screen of another shape than 16:9 the height runs past 720.
     [[nodiscard]] static glm::vec4 referenceFromScreen(const Engine& engine, const UiRect& rect);
 
     /// The text field that has the focus, or nullptr.
@@ -126,6 +129,8 @@ private:
     /// run has no pointer or the point lies off the screen.
     [[nodiscard]] std::optional<glm::vec2> pointerTarget(glm::vec2 referencePoint,
                                                          std::string& error) const;
+    /// Where a point of the reference resolution lies on this screen, through the layout.
+    [[nodiscard]] glm::vec2 screenPointOf(glm::vec2 referencePoint) const;
     void updateHover(const std::vector<DrawItem>& items, glm::vec2 pointer);
     void updatePointer(const Input& input);
     void updatePress(const std::vector<DrawItem>& items, const Input& input);

@@ -101,6 +101,28 @@ TEST_F(TapTest, ReferencePixelsScaleWithTheScreen) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"Career", "Close"}));
 }
 
+// On a 4:3 screen the canvas is taller than the reference: the elements keep their distance from
+// the bottom edge they are anchored to, and a point of a 1280x720 script follows them there.
+TEST_F(TapTest, OnATallerScreenATapFindsTheElementWhereItsAnchorsPutIt) {
+    input.setScreenSize({1024, 768});
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"the bottom button", "tap 150 640\n", {"Career"}},
+        {"the popup's button", "tap 550 345\n", {"Close"}},
+        {"the covered half still reaches the popup", "tap 350 640\n", {}},
+        {"empty screen", "tap 900 100\n", {}},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        EXPECT_EQ(play(c.script), std::nullopt) << c.name;
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+    }
+}
+
 TEST_F(TapTest, ATapOffTheScreenFailsTheLine) {
     struct Case {
         const char* script;
