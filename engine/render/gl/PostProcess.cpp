@@ -51,14 +51,15 @@ void main() {
 }
 )";
 
-// Added over the scene.
-constexpr const char* kGlowFragment = R"(
+// The scene brought up to the window with its glow added, in one pass over the window's pixels.
+constexpr const char* kComposeFragment = R"(
 in vec2 uv;
-uniform sampler2D source;
+uniform sampler2D scene;
+uniform sampler2D glow;
 uniform float glowStrength;
 out vec4 outColor;
 void main() {
-    outColor = vec4(texture(source, uv).rgb * glowStrength, 1.0);
+    outColor = vec4(texture(scene, uv).rgb + texture(glow, uv).rgb * glowStrength, 1.0);
 }
 )";
 
@@ -78,7 +79,7 @@ void setFiltering(GLuint texture) {
 PostProcess::PostProcess()
     : bright_("bloom-bright", kFullScreenVertex, kBrightFragment),
       blur_("bloom-blur", kFullScreenVertex, kBlurFragment),
-      present_("bloom-glow", kFullScreenVertex, kGlowFragment),
+      compose_("bloom-compose", kFullScreenVertex, kComposeFragment),
       emptyArray_(makeVertexArray()) {}
 
 void PostProcess::resize(Target& target, glm::ivec2 size, bool withDepth) {
@@ -112,13 +113,10 @@ void PostProcess::begin(glm::ivec2 size) {
     glViewport(0, 0, scene_.size.x, scene_.size.y);
 }
 
-void PostProcess::drawPass(const ShaderProgram& shader, GLuint source, const Target* into,
+void PostProcess::drawPass(const ShaderProgram& shader, GLuint source, const Target& into,
                            glm::vec2 texel) const {
-    const glm::ivec2 size = into ? into->size : glm::ivec2(0);
-    if (into) {
-        glBindFramebuffer(GL_FRAMEBUFFER, into->framebuffer.get());
-        glViewport(0, 0, size.x, size.y);
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer.get());
+    glViewport(0, 0, into.size.x, into.size.y);
     shader.use();
     ShaderProgram::set(shader.uniform("source"), 0);
     ShaderProgram::set(shader.uniform("texel"), texel);
@@ -134,9 +132,9 @@ void PostProcess::bloomPasses() {
     resize(glow_[1], size, false);
     const glm::vec2 sceneTexel = 1.0f / glm::vec2(scene_.size);
     const glm::vec2 glowTexel = 1.0f / glm::vec2(size);
-    drawPass(bright_, scene_.color.get(), &glow_[0], sceneTexel);
-    drawPass(blur_, glow_[0].color.get(), &glow_[1], {glowTexel.x, 0.0f});
-    drawPass(blur_, glow_[1].color.get(), &glow_[0], {0.0f, glowTexel.y});
+    drawPass(bright_, scene_.color.get(), glow_[0], sceneTexel);
+    drawPass(blur_, glow_[0].color.get(), glow_[1], {glowTexel.x, 0.0f});
+    drawPass(blur_, glow_[1].color.get(), glow_[0], {0.0f, glowTexel.y});
 }
 
 void PostProcess::present(glm::ivec2 window, bool bloom) {
@@ -144,27 +142,35 @@ void PostProcess::present(glm::ivec2 window, bool bloom) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    const bool glowing = bloom && bright_.valid() && blur_.valid() && present_.valid();
-    if (glowing) {
+    if (bloom && bright_.valid() && blur_.valid() && compose_.valid()) {
         bloomPasses();
+        compose(window);
+    } else {
+        // A blit is the renderer's cheapest way to scale the scene up.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer.get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, scene_.size.x, scene_.size.y, 0, 0, window.x, window.y,
+                          GL_COLOR_BUFFER_BIT, scene_.size == window ? GL_NEAREST : GL_LINEAR);
     }
-    // A blit is the renderer's cheapest way to scale the scene up.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer.get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scene_.size.x, scene_.size.y, 0, 0, window.x, window.y,
-                      GL_COLOR_BUFFER_BIT, scene_.size == window ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window.x, window.y);
-    if (glowing) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        present_.use();
-        ShaderProgram::set(present_.uniform("glowStrength"), kGlowStrength);
-        drawPass(present_, glow_[0].color.get(), nullptr, glm::vec2(0.0f));
-        glDisable(GL_BLEND);
-    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+void PostProcess::compose(glm::ivec2 window) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window.x, window.y);
+    compose_.use();
+    ShaderProgram::set(compose_.uniform("scene"), 0);
+    ShaderProgram::set(compose_.uniform("glow"), 1);
+    ShaderProgram::set(compose_.uniform("glowStrength"), kGlowStrength);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glow_[0].color.get());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.color.get());
+    glBindVertexArray(emptyArray_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 }  // namespace engine::gl

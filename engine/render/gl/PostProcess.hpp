@@ -21,8 +21,8 @@ public:
     /// and sets the viewport to it.
     void begin(glm::ivec2 size);
     /// Draws the scene drawn since `begin` over the whole default framebuffer of `window`
-    /// pixels, with the glow of its bright parts added when `bloom`; leaves that framebuffer
-    /// bound and its viewport set.
+    /// pixels, with the glow of its bright parts added in the same pass when `bloom`; leaves
+    /// that framebuffer bound and its viewport set.
     void present(glm::ivec2 window, bool bloom);
 
 private:
@@ -35,13 +35,15 @@ private:
     };
 
     static void resize(Target& target, glm::ivec2 size, bool withDepth);
-    void drawPass(const ShaderProgram& shader, GLuint source, const Target* into,
+    void drawPass(const ShaderProgram& shader, GLuint source, const Target& into,
                   glm::vec2 texel) const;
     void bloomPasses();
+    /// Draws the scene with its glow over the default framebuffer of `window` pixels.
+    void compose(glm::ivec2 window) const;
 
     ShaderProgram bright_;
     ShaderProgram blur_;
-    ShaderProgram present_;
+    ShaderProgram compose_;
     GlVertexArray emptyArray_;
     Target scene_;
     // The glow at a quarter of the scene's size, blurred back and forth between the two.
