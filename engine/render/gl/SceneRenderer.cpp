@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,8 +25,9 @@ constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
-uniform mat4 model;
-uniform mat4 normalMatrix;
+// Per instance: a draw shows every copy of a mesh with one material in one call.
+layout(location = 3) in mat4 model;
+layout(location = 7) in mat3 normalMatrix;
 uniform mat4 viewProjection;
 out vec3 worldPosition;
 out vec3 worldNormal;
@@ -32,7 +35,7 @@ out vec2 fragUv;
 void main() {
     vec4 world = model * vec4(position, 1.0);
     worldPosition = world.xyz;
-    worldNormal = mat3(normalMatrix) * normal;
+    worldNormal = normalMatrix * normal;
     fragUv = uv;
     gl_Position = viewProjection * world;
 }
@@ -254,8 +257,6 @@ SceneRenderer::LitShader::LitShader(const LitVariant& variant)
                   std::to_string(variant.unlit ? 1 : 0) + "\n#define LAMPS " +
                   std::to_string(variant.lamps) + "\n" + kLitFragment),
       lamps(variant.lamps),
-      model(program.uniform("model")),
-      normalMatrix(program.uniform("normalMatrix")),
       color(program.uniform("materialColor")),
       emission(program.uniform("emission")) {}
 
@@ -264,6 +265,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures, FontLibrary& fonts)
       fonts_(fonts),
       sky_("sky", kSkyVertex, kSkyFragment),
       emptyArray_(makeVertexArray()),
+      instanceBuffer_(makeBuffer()),
       glowTexture_(makeTexture()) {
     constexpr int kGlowSize = 64;
     TextureCache::upload(glowTexture_.get(), kGlowSize, kGlowSize, glowPixels(kGlowSize).data());
@@ -430,43 +432,22 @@ void SceneRenderer::setFrameUniforms(const RenderFrame& frame, const LitShader& 
 }
 
 void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
-    // Fog hides everything past its end, so nothing there is drawn.
-    const float farthest = frame.environment.fogEnd;
-    const glm::mat4& viewProjection = lighting_.viewProjection;
-    // Solid meshes by program, and within one nearest first, so hidden pixels fail the depth
-    // test before they are shaded (that is most of a software renderer's cost); see-through
-    // ones farthest first, so they blend over what lies behind them.
-    struct Visible {
-        int program;
-        float depth;
-        const RenderFrame::MeshDraw* draw;
-    };
-    std::vector<Visible> visible;
-    for (const RenderFrame::MeshDraw& draw : frame.meshes) {
-        const float alpha = draw.material->color().a;
-        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f ||
-            !inView(draw, viewProjection, lighting_.eye, farthest)) {
-            continue;
-        }
-        const glm::vec4 clip = viewProjection * draw.localToWorld[3];
-        const int program = seeThrough ? 0 : variantFor(frame, *draw.material).key();
-        visible.push_back({program, seeThrough ? -clip.w : clip.w, &draw});
-    }
-    std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
-        return a.program != b.program ? a.program < b.program : a.depth < b.depth;
-    });
-
+    const std::vector<Batch> batches = batchesOf(frame, seeThrough);
+    uploadInstances(batches);
     glActiveTexture(GL_TEXTURE0);
     const LitShader* shader = nullptr;
     int shaderKey = -1;
     const Material* boundMaterial = nullptr;
-    for (const Visible& item : visible) {
-        const RenderFrame::MeshDraw* draw = item.draw;
-        const MeshCache::GpuMesh* gpu = meshes_.meshFor(draw->renderer->mesh());
+    std::size_t firstInstance = 0;
+    for (const Batch& batch : batches) {
+        const std::size_t instance = firstInstance;
+        firstInstance += batch.draws.size();
+        const RenderFrame::MeshDraw& first = *batch.draws.front();
+        const MeshCache::GpuMesh* gpu = meshes_.meshFor(first.renderer->mesh());
         if (!gpu) {
             continue;
         }
-        const Material& material = *draw->material;
+        const Material& material = *first.material;
         const LitVariant variant = variantFor(frame, material);
         if (variant.key() != shaderKey) {
             shader = useLit(frame, variant);
@@ -486,15 +467,116 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
             }
             boundMaterial = &material;
         }
-        ShaderProgram::set(shader->model, draw->localToWorld);
-        ShaderProgram::set(shader->normalMatrix, glm::inverseTranspose(draw->localToWorld));
         glBindVertexArray(gpu->vertexArray.get());
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(draw->submesh.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(draw->submesh.firstIndex * sizeof(std::uint32_t)));
+        bindInstances(instance);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(first.submesh.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(first.submesh.firstIndex * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(batch.draws.size()));
         ++meshDraws_;
     }
     glBindVertexArray(0);
+}
+
+std::vector<SceneRenderer::Batch> SceneRenderer::batchesOf(const RenderFrame& frame,
+                                                           bool seeThrough) const {
+    // Fog hides everything past its end, so nothing there is drawn.
+    const float farthest = frame.environment.fogEnd;
+    const glm::mat4& viewProjection = lighting_.viewProjection;
+    struct Visible {
+        int program;
+        float depth;
+        const RenderFrame::MeshDraw* draw;
+    };
+    std::vector<Visible> visible;
+    for (const RenderFrame::MeshDraw& draw : frame.meshes) {
+        const float alpha = draw.material->color().a;
+        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f ||
+            !inView(draw, viewProjection, lighting_.eye, farthest)) {
+            continue;
+        }
+        const glm::vec4 clip = viewProjection * draw.localToWorld[3];
+        const int program = seeThrough ? 0 : variantFor(frame, *draw.material).key();
+        visible.push_back({program, seeThrough ? -clip.w : clip.w, &draw});
+    }
+    // See-through meshes one by one, farthest first, so they blend over what lies behind them.
+    std::vector<Batch> batches;
+    if (seeThrough) {
+        std::sort(visible.begin(), visible.end(),
+                  [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
+        for (const Visible& v : visible) {
+            batches.push_back({v.program, v.depth, {v.draw}});
+        }
+        return batches;
+    }
+    // Solid copies of one submesh with one material share a draw, nearest first; the draws go
+    // by program, and within one nearest first, so hidden pixels fail the depth test before
+    // they are shaded (that is most of a software renderer's cost).
+    auto sameBatch = [](const RenderFrame::MeshDraw& a, const RenderFrame::MeshDraw& b) {
+        return a.material == b.material && a.mesh == b.mesh &&
+               a.submesh.firstIndex == b.submesh.firstIndex &&
+               a.submesh.indexCount == b.submesh.indexCount;
+    };
+    std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+        const std::less<const void*> before;
+        if (a.draw->material != b.draw->material) {
+            return before(a.draw->material, b.draw->material);
+        }
+        if (a.draw->mesh != b.draw->mesh) {
+            return before(a.draw->mesh, b.draw->mesh);
+        }
+        if (a.draw->submesh.firstIndex != b.draw->submesh.firstIndex) {
+            return a.draw->submesh.firstIndex < b.draw->submesh.firstIndex;
+        }
+        return a.depth < b.depth;
+    });
+    for (const Visible& v : visible) {
+        if (batches.empty() || !sameBatch(*batches.back().draws.front(), *v.draw)) {
+            batches.push_back({v.program, v.depth, {}});
+        }
+        batches.back().draws.push_back(v.draw);
+    }
+    std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        return a.program != b.program ? a.program < b.program : a.nearest < b.nearest;
+    });
+    return batches;
+}
+
+void SceneRenderer::uploadInstances(const std::vector<Batch>& batches) {
+    instances_.clear();
+    for (const Batch& batch : batches) {
+        for (const RenderFrame::MeshDraw* draw : batch.draws) {
+            instances_.push_back(
+                {draw->localToWorld, glm::mat3(glm::inverseTranspose(draw->localToWorld))});
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::bindInstances(std::size_t first) const {
+    // The bound vertex array takes the instance buffer from `first` on as its per-instance
+    // model and normal matrices, one column an attribute.
+    constexpr GLuint kModelColumn = 3;
+    constexpr GLuint kNormalColumn = 7;
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    for (GLuint column = 0; column < 4; ++column) {
+        const std::size_t at = base + offsetof(Instance, model) + column * sizeof(glm::vec4);
+        glEnableVertexAttribArray(kModelColumn + column);
+        glVertexAttribPointer(kModelColumn + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(at));
+        glVertexAttribDivisor(kModelColumn + column, 1);
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+        const std::size_t at = base + offsetof(Instance, normal) + column * sizeof(glm::vec3);
+        glEnableVertexAttribArray(kNormalColumn + column);
+        glVertexAttribPointer(kNormalColumn + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(at));
+        glVertexAttribDivisor(kNormalColumn + column, 1);
+    }
 }
 
 void SceneRenderer::drawGlows(const RenderFrame& frame, const glm::mat4& viewProjection,

@@ -32,7 +32,7 @@ public:
     /// Ends a frame of the caches.
     void endFrame() { meshes_.endFrame(); }
 
-    /// Mesh draws issued by the last `draw` (after culling).
+    /// Mesh draw calls issued by the last `draw` (after culling; copies of a mesh share one).
     [[nodiscard]] int meshDraws() const { return meshDraws_; }
     /// Lamps that shaded the last `draw`'s pixels.
     [[nodiscard]] int shadingLamps() const { return shadingLamps_; }
@@ -56,8 +56,6 @@ private:
         explicit LitShader(const LitVariant& variant);
         ShaderProgram program;
         int lamps = 0;
-        GLint model = -1;
-        GLint normalMatrix = -1;
         GLint color = -1;
         GLint emission = -1;
         /// The frame whose uniforms it holds.
@@ -79,6 +77,20 @@ private:
         std::array<float, kMaxLights> spotCosine{};
     };
 
+    /// Copies of one submesh with one material drawn in one call, or one see-through mesh.
+    struct Batch {
+        int program = 0;
+        /// Depth of its nearest copy (negated for see-through meshes).
+        float nearest = 0.0f;
+        std::vector<const RenderFrame::MeshDraw*> draws;
+    };
+
+    /// What a copy of a mesh takes from the instance buffer.
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;
+    };
+
     void gatherLighting(const RenderFrame& frame, const glm::vec3& eye,
                         const glm::mat4& viewProjection);
     [[nodiscard]] LitVariant variantFor(const RenderFrame& frame, const Material& material) const;
@@ -88,6 +100,11 @@ private:
     void setFrameUniforms(const RenderFrame& frame, const LitShader& shader) const;
     void drawSky(const RenderFrame& frame, const glm::mat4& viewProjection);
     void drawMeshes(const RenderFrame& frame, bool seeThrough);
+    /// The meshes of `frame` in view, solid or see-through, in the order they are drawn.
+    [[nodiscard]] std::vector<Batch> batchesOf(const RenderFrame& frame, bool seeThrough) const;
+    void uploadInstances(const std::vector<Batch>& batches);
+    /// Points the bound vertex array's per-instance matrices at instance `first` on.
+    void bindInstances(std::size_t first) const;
     void drawGlows(const RenderFrame& frame, const glm::mat4& viewProjection,
                    const glm::mat4& view);
     void drawTexts(const RenderFrame& frame, const glm::mat4& viewProjection);
@@ -105,6 +122,8 @@ private:
     std::uint64_t drawnFrames_ = 0;
     ShaderProgram sky_;
     GlVertexArray emptyArray_;
+    GlBuffer instanceBuffer_;
+    std::vector<Instance> instances_;
     GlTexture glowTexture_;
     int meshDraws_ = 0;
     int shadingLamps_ = 0;

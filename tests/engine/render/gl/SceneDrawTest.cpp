@@ -152,4 +152,39 @@ TEST_F(SceneDrawTest, TextInTheSceneIsDrawnCentredOnItsAnchorUnderTheSky) {
     EXPECT_LT(leftLit, lit * 3 / 4) << "centred on its anchor";
 }
 
+TEST_F(SceneDrawTest, CopiesOfAMeshWithOneMaterialShareADrawAndEachStandsAndTurnsAsItsOwn) {
+    buildRoad(engine::Environment{});
+    // A red bar, long across x, in five copies: four along the road and one turned along it.
+    const auto bar = engine::MeshShapes::box({2.0f, 1.0f, 0.5f});
+    auto red = std::make_shared<engine::Material>();
+    red->setColor({0.9f, 0.05f, 0.05f, 1.0f});
+    const glm::vec3 places[] = {
+        {-6.0f, 0.5f, 12.0f}, {-3.0f, 0.5f, 18.0f}, {3.0f, 0.5f, 18.0f}, {6.0f, 0.5f, 12.0f}};
+    for (const glm::vec3& place : places) {
+        auto& copy = engine->createEntity("Bar");
+        copy.transform().setPosition(place);
+        copy.addComponent<engine::MeshRenderer>(bar, red);
+    }
+    const glm::vec3 turnedAt{0.0f, 0.5f, 26.0f};
+    auto& turned = engine->createEntity("Turned Bar");
+    turned.transform().setPosition(turnedAt);
+    turned.transform().setEulerAngles({0.0f, 90.0f, 0.0f});
+    turned.addComponent<engine::MeshRenderer>(bar, red);
+
+    const engine::Texture image = frame();
+    auto isRed = [&](glm::vec3 world) {
+        const glm::ivec3 c = pixel(image, onScreen(world).x, onScreen(world).y);
+        return c.r > 2 * (c.g + c.b);
+    };
+    // The car, the asphalt and the grass have a material each; the bars share one draw.
+    EXPECT_EQ(renderer->stats().meshDraws, 4);
+    for (const glm::vec3& place : places) {
+        EXPECT_TRUE(isRed(place)) << "a bar at x " << place.x;
+        EXPECT_TRUE(isRed(place + glm::vec3(0.8f, 0.0f, 0.0f))) << "its length across the road";
+    }
+    EXPECT_FALSE(isRed({0.0f, 0.0f, 15.0f})) << "the road between the bars";
+    EXPECT_TRUE(isRed(turnedAt + glm::vec3(0.0f, 0.0f, -0.9f))) << "the turned bar lies along";
+    EXPECT_FALSE(isRed(turnedAt + glm::vec3(0.9f, 0.0f, 0.0f))) << "and not across the road";
+}
+
 }  // namespace
