@@ -11,6 +11,7 @@
 
 #include "engine/core/UtcStamp.hpp"
 #include "game/profile/Base64.hpp"
+#include "game/profile/ProfileKeys.hpp"
 #include "game/profile/ProfileKinds.hpp"
 
 namespace game {
@@ -193,6 +194,19 @@ std::string aKind(ValueKind kind) {
     return (kind == ValueKind::Integer ? "an " : "a ") + std::string(kindName(kind));
 }
 
+/// Why a balance cannot be imported, empty when it can: coins, tokens and experience count up
+/// from 0 and every purchase tests them, so a file below 0 is not one the game could have written.
+std::string balanceProblem(const std::string& at, const std::string& key,
+                           const engine::StoreValue& value) {
+    const bool balance = key == keys::kCurrency || key == keys::kToken || key == keys::kExp;
+    const auto* amount = std::get_if<std::int32_t>(&value);
+    if (!balance || !amount || *amount >= 0) {
+        return {};
+    }
+    return at + " holds " + std::to_string(*amount) +
+           ", but coins, tokens and experience are never below 0";
+}
+
 /// Reads one namespace's keys; for the game's own (`checkTable`), a key of the key table must
 /// also hold the kind the game keeps it in.
 std::string readSpace(const Json& json, const std::string& where, bool checkTable,
@@ -210,6 +224,10 @@ std::string readSpace(const Json& json, const std::string& where, bool checkTabl
         if (expected && *expected != kindOf(value)) {
             return at + " holds " + aKind(kindOf(value)) + ", but the game keeps it as " +
                    aKind(*expected);
+        }
+        if (auto problem = checkTable ? balanceProblem(at, key, value) : std::string();
+            !problem.empty()) {
+            return problem;
         }
         entries.push_back({key, std::move(value)});
     }
