@@ -34,9 +34,6 @@ constexpr auto kShortestPassInterval = std::chrono::microseconds(50);
 constexpr auto kLongestPassInterval = std::chrono::microseconds(1000);
 // Below this many events a pass, messages come in one by one and are relayed at once.
 constexpr int kBatchingLoad = 4;
-// Between two passes under load a host with thousands of peers takes in hundreds of datagrams,
-// more when the thread loses its core for a moment; ENet's quarter megabyte holds a few hundred.
-constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Well under the directory's liveness timeout, so one late beat does not drop the relay.
 constexpr auto kHeartbeatInterval = std::chrono::seconds(1);
 // Claims skip rooms that closed or filled since they were listed; a few tries find a live one.
@@ -124,8 +121,6 @@ bool RelayServer::start() {
         return false;
     }
     sentMarks_.assign(host_->peerCount, false);
-    // The kernel grants what its limit allows; the default buffer stays when it allows no more.
-    (void)enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
     host_->maximumPacketSize = kEnetPacketCap;
     host_->maximumWaitingData = 2 * kEnetPacketCap;
     // ENet refuses a connect from an address that already holds this many slots, before it
