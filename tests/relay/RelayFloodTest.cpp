@@ -282,7 +282,6 @@ TEST_F(RelayFloodTest, APeerThatStopsReadingIsDisconnectedOnceItsQueuePassesTheC
     EXPECT_FALSE(toReader->disconnected());
     EXPECT_GE(callsReceived(*reader), calls * 9 / 10);
     expectThePairPlayedOn();
-    reportMemory("hung reader");
 }
 
 // One machine opening connection after connection gets only its share of the slots and rooms.
