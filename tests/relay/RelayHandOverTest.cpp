@@ -193,12 +193,9 @@ TEST(RelayDrain, AStoppingRelayTakesNoNewRoomAndEndsWhenTheRoomsInPlayClose) {
         relay.run(stop);
         ended = true;
     });
+    // The relay serves on its own thread here; the test only polls.
     const auto waitFor = [](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
+        return testing_support::pumpUntil([] {}, done);
     };
     const auto greeted = [&](RawPeer& peer, const std::string& nick) {
         EXPECT_TRUE(waitFor([&] {
