@@ -65,7 +65,7 @@ engine::Entity& mark(engine::Engine& engine, const std::string& name, engine::En
 engine::Entity& popup(engine::Engine& engine, engine::Entity& canvas, const std::string& name,
                       const std::string& message) {
     engine::Image& box =
-        ui::panel(engine, name, canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {560, 220}, {0, 0}}, kPanel);
+        ui::panel(engine, name, canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {560, 220}, {0, 0}}, kPopup);
     ui::label(engine, "Message", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 80}, {0, -60}},
               message, 32);
     ui::button(engine, "Ok", box.entity(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {200, 64}, {0, 55}}, "OK",

@@ -22,6 +22,8 @@ namespace game::menu {
 
 inline constexpr engine::Color kBar{0.05f, 0.07f, 0.12f, 0.85f};
 inline constexpr engine::Color kPanel{0.06f, 0.08f, 0.14f, 0.9f};
+/// A message over a panel: opaque, so the panel's texts behind do not show through its own.
+inline constexpr engine::Color kPopup{0.06f, 0.08f, 0.14f, 1.0f};
 inline constexpr engine::Color kCard{0.1f, 0.12f, 0.2f, 0.92f};
 inline constexpr engine::Color kLoading{0.02f, 0.03f, 0.06f, 1.0f};
 inline constexpr engine::Color kAccent{0.95f, 0.55f, 0.1f, 1.0f};

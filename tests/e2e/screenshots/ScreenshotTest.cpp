@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "ScreenshotFixture.hpp"
@@ -209,6 +211,34 @@ TEST_F(ScreenshotTest, TheCoinsPanelOffersItsAdvertsBesideTheMediumRectangle) {
     EXPECT_TRUE(near(at(*coins.texture, 280, 430), kButton)) << "the coins offer's WATCH AD";
     EXPECT_TRUE(near(at(*coins.texture, 580, 430), kButton)) << "the token offer's WATCH AD";
     EXPECT_GT(litPixels(*coins.texture, {230, 297}, {490, 387}), 300) << "2000 COINS";
+}
+
+TEST_F(ScreenshotTest, ARewardsMessageHidesTheOfferBehindIt) {
+    // The message box lies over the "2000 COINS" caption; between its own text and its OK button
+    // it shows one flat colour, none of the caption behind it.
+    ASSERT_EQ(play("wait 6.5\n"
+                   "expect active AdCanvas/FullScreen false\n"
+                   "tap 1140 660\n"
+                   "wait 0.5\n"
+                   "tap 360 447\n"
+                   "wait 7\n"
+                   "tap 1200 35\n"
+                   "wait 0.5\n"
+                   "expect pref Currency 5500\n"
+                   "screenshot @/reward.png\n"
+                   "quit\n",
+                   "fill"),
+              0);
+    const auto reward = shot("reward.png");
+    ASSERT_TRUE(reward.ok()) << "reward.png: " << reward.error;
+    const glm::ivec3 box = at(*reward.texture, 400, 340);
+    for (int y = 330; y < 360; y += 2) {
+        for (int x = 370; x < 480; x += 2) {
+            const glm::ivec3 d = glm::abs(at(*reward.texture, x, y) - box);
+            ASSERT_LE(std::max({d.r, d.g, d.b}), 3)
+                << "the offer shows through the message at " << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(ScreenshotTest, TheResultsOfferTheirAdvertRewardsAboveTheBanner) {
