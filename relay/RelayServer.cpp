@@ -329,6 +329,12 @@ void RelayServer::onConnect(ENetPeer* enet) {
     const auto now = Clock::now();
     const std::uint32_t connection = nextConnection_++;
     enet->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(connection));
+    // ENet thins unreliable sends once a reliable round trip runs long, and judges again only on
+    // the next reliable ones; a duel sends nearly none after the start, so a slow moment while
+    // players join left a share of every later stream dropped. Streams are thinned by nobody
+    // (the client is told the same), and a peer that falls behind is handled by the queue cap.
+    enet_peer_throttle_configure(enet, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     peers_.emplace(connection,
                    Peer{enet,
                         connection,

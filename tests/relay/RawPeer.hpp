@@ -28,6 +28,8 @@ public:
     void stopReading() { reading_ = false; }
 
     [[nodiscard]] bool connected() const { return connected_; }
+    /// The client's end of the connection, for what ENet negotiated on it.
+    [[nodiscard]] const ENetPeer& enetPeer() const { return *peer_; }
     [[nodiscard]] bool disconnected() const { return disconnected_; }
     [[nodiscard]] const std::vector<platform::netplay::Message>& received() const {
         return received_;

@@ -1,3 +1,4 @@
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -84,6 +85,15 @@ protected:
     std::unique_ptr<relay::RelayServer> relay_;
     std::vector<std::unique_ptr<RawPeer>> peers_;
 };
+
+// A slow moment on join must not leave the streams thinned for the rest of the duel: the relay
+// turns ENet's throttle down to never slowing, on its side and, told by the relay, on the client's.
+TEST_F(RelayTest, NeitherEndThinsTheStreamsAfterASlowRoundTrip) {
+    startRelay();
+    auto& peer = greet();
+    ASSERT_TRUE(pumpUntil([&] { return peer.enetPeer().packetThrottleDeceleration == 0; }))
+        << "ENet's default deceleration is " << ENET_PEER_PACKET_THROTTLE_DECELERATION;
+}
 
 struct Violation {
     const char* name;
