@@ -192,6 +192,7 @@ void measureFrames(benchmark::State& state, int scene, double settleSeconds) {
     state.counters["gl_ms"] = mean(run.submitMillis);
     state.counters["swap_ms"] = mean(run.swapMillis);
     state.counters["draws"] = run.renderer->stats().meshDraws;
+    state.counters["ui_draws"] = run.renderer->stats().uiDrawCalls;
     state.counters["lamps"] = run.renderer->stats().shadingLamps;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
