@@ -110,6 +110,28 @@ TextLayout::Fitted TextLayout::fit(FontLibrary& fonts, std::string_view text, gl
     }
 }
 
+TextLayout::Fitted TextLayout::drawn(FontLibrary& fonts, std::string_view text, glm::vec2 box,
+                                     int fontSize, int bestFitMinSize, float canvasScale,
+                                     float textScale) {
+    auto pixels = [](int size, float scale) {
+        return static_cast<int>(std::lround(static_cast<float>(size) * scale));
+    };
+    const int wanted = pixels(fontSize, canvasScale * textScale);
+    if (bestFitMinSize > 0) {
+        return fit(fonts, text, box, wanted, pixels(bestFitMinSize, canvasScale));
+    }
+    const int laidOut = pixels(fontSize, canvasScale);
+    if (wanted <= laidOut) {
+        return {wanted, std::string(text)};
+    }
+    Fitted grown = fit(fonts, text, box, wanted, laidOut);
+    // Too big for its box at its own size too: drawn as it always was, never cut.
+    if (grown.text != text) {
+        return {laidOut, std::string(text)};
+    }
+    return grown;
+}
+
 std::u32string TextLayout::decodeUtf8(std::string_view text) {
     static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
     std::u32string out;

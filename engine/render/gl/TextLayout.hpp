@@ -39,6 +39,13 @@ public:
     /// the smallest, every line still too wide is cut and ends with an ellipsis.
     [[nodiscard]] static Fitted fit(FontLibrary& fonts, std::string_view text, glm::vec2 box,
                                     int pixelSize, int minPixelSize);
+    /// How a label is drawn: `fontSize` and `bestFitMinSize` (0 for none) in reference pixels,
+    /// scaled by the canvas and the player's `textScale`. A larger text scale grows a text only as
+    /// far as its box holds it, never below the size the layout was made for, so a bigger setting
+    /// cannot push a label over its neighbours; a best-fit label shrinks to its own minimum.
+    [[nodiscard]] static Fitted drawn(FontLibrary& fonts, std::string_view text, glm::vec2 box,
+                                      int fontSize, int bestFitMinSize, float canvasScale,
+                                      float textScale);
     /// The code points of UTF-8 `text`; malformed sequences become U+FFFD.
     [[nodiscard]] static std::u32string decodeUtf8(std::string_view text);
 

@@ -80,8 +80,8 @@ void UiPainter::draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 scr
             drawImage(*image, item.screenRect, placement, toVec4(image->color()) * tint);
         }
         if (const Text* text = item.entity->getComponent<Text>()) {
-            drawText(ui.shownText(*text), *text, item.screenRect,
-                     item.canvas->scaleFactor() * textScale, placement, toVec4(text->color()));
+            drawText(ui.shownText(*text), *text, item.screenRect, item.canvas->scaleFactor(),
+                     textScale, placement, toVec4(text->color()));
         }
     }
     batch_.end();
@@ -151,18 +151,13 @@ void UiPainter::drawRadial(GLuint texture, const Image& image, const UiRect& rec
 }
 
 void UiPainter::drawText(const std::string& shown, const Text& text, const UiRect& rect,
-                         float scale, const Placement& placement, const glm::vec4& color) {
+                         float canvasScale, float textScale, const Placement& placement,
+                         const glm::vec4& color) {
     if (shown.empty() || color.a <= 0.0f) {
         return;
     }
-    auto pixels = [scale](int size) {
-        return static_cast<int>(std::lround(static_cast<float>(size) * scale));
-    };
-    TextLayout::Fitted fitted{pixels(text.fontSize()), shown};
-    if (text.bestFitMinSize() > 0) {
-        fitted = TextLayout::fit(fonts_, shown, rect.size, fitted.pixelSize,
-                                 pixels(text.bestFitMinSize()));
-    }
+    const TextLayout::Fitted fitted = TextLayout::drawn(
+        fonts_, shown, rect.size, text.fontSize(), text.bestFitMinSize(), canvasScale, textScale);
     GlyphAtlas* atlas = fonts_.atlas(fitted.pixelSize);
     if (!atlas) {
         return;

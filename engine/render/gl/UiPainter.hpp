@@ -47,8 +47,8 @@ private:
     void drawRadial(GLuint texture, const Image& image, const UiRect& rect,
                     const Placement& placement, const glm::vec4& color, glm::vec4 uvRect);
     /// Draws `shown`, the text as the player reads it, laid out as `text` asks.
-    void drawText(const std::string& shown, const Text& text, const UiRect& rect, float scale,
-                  const Placement& placement, const glm::vec4& color);
+    void drawText(const std::string& shown, const Text& text, const UiRect& rect, float canvasScale,
+                  float textScale, const Placement& placement, const glm::vec4& color);
     [[nodiscard]] static Placement placementOf(const UiSystem::DrawItem& item);
 
     SpriteBatch& batch_;

@@ -1,6 +1,7 @@
-// Every label of the boot, the menu and a race, shown in each language in the UI's own font,
-// stays inside the rectangle it is laid out in: no caption wraps past its button's edges, no
-// word runs out of its card. Every panel is shown at once, so hidden pages are measured too.
+// Every label of the boot, the menu and a race, shown in each language in the UI's own font and
+// at the usual and the largest text size, stays inside the rectangle it is laid out in: no
+// caption wraps past its button's edges, no word runs out of its card. Every panel is shown at
+// once, so hidden pages are measured too.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,11 +51,12 @@ glm::vec2 spill(engine::gl::GlyphAtlas& atlas, const std::string& shown, const e
 }
 
 /// The labels of `scene` in `language` that leave their rectangles, one line each.
-std::vector<std::string> misfits(int scene, std::string_view language,
+std::vector<std::string> misfits(int scene, std::string_view language, float textScale,
                                  engine::gl::FontLibrary& fonts) {
     engine::Engine engine(1);
     const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
     modules.store->setString(game::Settings::kLanguage, std::string(language));
+    modules.store->setFloat(game::Settings::kTextScale, textScale);
     game::registerGameScenes(engine);
     engine.loadFirstScene(scene);
     engine.frame(1.0 / 60.0);
@@ -72,15 +74,9 @@ std::vector<std::string> misfits(int scene, std::string_view language,
             continue;
         }
         const float scale = item.canvas->scaleFactor();
-        auto pixels = [scale](int size) {
-            return static_cast<int>(std::lround(static_cast<float>(size) * scale));
-        };
-        // As the painter draws it: a best-fit label at the size and with the text it fits.
-        TextLayout::Fitted drawn{pixels(text->fontSize()), shown};
-        if (text->bestFitMinSize() > 0) {
-            drawn = TextLayout::fit(fonts, shown, item.screenRect.size, drawn.pixelSize,
-                                    pixels(text->bestFitMinSize()));
-        }
+        const TextLayout::Fitted drawn =
+            TextLayout::drawn(fonts, shown, item.screenRect.size, text->fontSize(),
+                              text->bestFitMinSize(), scale, ui->textScale());
         engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
         if (!atlas) {
             ADD_FAILURE() << "the UI font cannot be opened";
@@ -88,8 +84,10 @@ std::vector<std::string> misfits(int scene, std::string_view language,
         }
         const glm::vec2 out = spill(*atlas, drawn.text, *text, item.screenRect, scale);
         if (out.x > kSlackPixels || out.y > kSlackPixels) {
-            found.push_back(std::string(language) + " " + pathOf(*item.entity) + " \"" + shown +
-                            "\" (font " + std::to_string(text->fontSize()) + ") leaves its " +
+            found.push_back(std::string(language) + " at " +
+                            std::to_string(std::lround(textScale * 100)) + " % " +
+                            pathOf(*item.entity) + " \"" + shown + "\" (font " +
+                            std::to_string(text->fontSize()) + ") leaves its " +
                             std::to_string(std::lround(item.screenRect.size.x / scale)) + "x" +
                             std::to_string(std::lround(item.screenRect.size.y / scale)) +
                             " rectangle by " + std::to_string(std::lround(out.x)) + " across, " +
@@ -103,8 +101,10 @@ TEST(TextFitTest, EveryLabelFitsItsRectangleInEveryLanguage) {
     engine::gl::FontLibrary fonts;
     for (const int scene : {0, 1, 2}) {
         for (const std::string_view language : game::Settings::kLanguages) {
-            for (const std::string& misfit : misfits(scene, language, fonts)) {
-                ADD_FAILURE() << "scene " << scene << ": " << misfit;
+            for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
+                for (const std::string& misfit : misfits(scene, language, textScale, fonts)) {
+                    ADD_FAILURE() << "scene " << scene << ": " << misfit;
+                }
             }
         }
     }

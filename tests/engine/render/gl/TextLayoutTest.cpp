@@ -95,4 +95,72 @@ TEST(TextLayoutTest, BestFitShrinksThenCutsWithAnEllipsis) {
     }
 }
 
+// The player's text scale enlarges a label only as far as its rectangle holds it, so at 150 %
+// nothing runs over its neighbours; smaller scales and the canvas's own scale apply as they are.
+TEST(TextLayoutTest, ALargerTextScaleGrowsALabelOnlyAsFarAsItsRectangleHoldsIt) {
+    engine::gl::FontLibrary fonts;
+    ASSERT_NE(fonts.atlas(20), nullptr) << "the UI font is missing";
+    const std::string longest(16, 'W');
+    const float rushAt20 = drawnWidth(fonts, "RUSHLINE", 20);
+    const float rushAt25 = drawnWidth(fonts, "RUSHLINE", 25);
+    struct Case {
+        const char* name;
+        std::string text;
+        glm::vec2 box;
+        int size;
+        int bestFitMin;
+        float canvasScale;
+        float textScale;
+        int lowest;  // the drawn size lies in lowest..highest
+        int highest;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"room to grow: the full scale", "GO", {300, 100}, 20, 0, 1.0f, 1.5f, 30, 30, false},
+        {"a full box keeps the laid-out size",
+         "RUSHLINE",
+         {rushAt20 + 1, 48},
+         20,
+         0,
+         1.0f,
+         1.5f,
+         20,
+         20,
+         false},
+        {"some room: grows as far as it fits",
+         "RUSHLINE",
+         {rushAt25 + 1, 60},
+         20,
+         0,
+         1.0f,
+         1.5f,
+         22,
+         25,
+         false},
+        {"too wide at its own size: drawn as laid out, uncut",
+         longest,
+         {130, 48},
+         20,
+         0,
+         1.0f,
+         1.5f,
+         20,
+         20,
+         false},
+        {"best fit keeps its own minimum", longest, {130, 48}, 20, 12, 1.0f, 1.5f, 12, 12, true},
+        {"a smaller scale shrinks", "GO", {300, 100}, 20, 0, 1.0f, 0.8f, 16, 16, false},
+        {"the canvas scale applies whole", "GO", {300, 100}, 20, 0, 2.0f, 1.0f, 40, 40, false},
+    };
+    for (const Case& c : cases) {
+        const TextLayout::Fitted drawn = TextLayout::drawn(
+            fonts, c.text, c.box, c.size, c.bestFitMin, c.canvasScale, c.textScale);
+        EXPECT_GE(drawn.pixelSize, c.lowest) << c.name;
+        EXPECT_LE(drawn.pixelSize, c.highest) << c.name;
+        EXPECT_EQ(drawn.text.ends_with("\u2026"), c.cut) << c.name << ": " << drawn.text;
+        if (!c.cut) {
+            EXPECT_EQ(drawn.text, c.text) << c.name;
+        }
+    }
+}
+
 }  // namespace
