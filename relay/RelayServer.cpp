@@ -34,6 +34,10 @@ constexpr auto kShortestPassInterval = std::chrono::microseconds(50);
 constexpr auto kLongestPassInterval = std::chrono::microseconds(1000);
 // Below this many events a pass, messages come in one by one and are relayed at once.
 constexpr int kBatchingLoad = 4;
+// Between two passes a host with thousands of peers takes in hundreds of datagrams, many more when
+// its thread loses the core for a moment on a busy machine; ENet's quarter megabyte holds a few
+// hundred.
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Well under the directory's liveness timeout, so one late beat does not drop the relay.
 constexpr auto kHeartbeatInterval = std::chrono::seconds(1);
 // Claims skip rooms that closed or filled since they were listed; a few tries find a live one.
@@ -121,6 +125,8 @@ bool RelayServer::start() {
         return false;
     }
     sentMarks_.assign(host_->peerCount, false);
+    // The kernel grants what its limit allows; the default buffer stays when it allows no more.
+    (void)enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
     host_->maximumPacketSize = kEnetPacketCap;
     host_->maximumWaitingData = 2 * kEnetPacketCap;
     // ENet refuses a connect from an address that already holds this many slots, before it
