@@ -164,9 +164,16 @@ void Engine::loadScene(int buildIndex) {
     pendingScene_ = buildIndex;
 }
 
-std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int buildIndex, int frames) {
-    backgroundLoad_ = std::make_shared<SceneLoad>(buildIndex, frames);
-    return backgroundLoad_;
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int buildIndex) {
+    auto load = std::make_shared<SceneLoad>(buildIndex);
+    for (auto& m : modules_) {
+        m->sceneLoadStarted(*this, *load);
+    }
+    if (const SceneRegistry::Scene* scene = scenes_.find(buildIndex); scene && scene->prepare) {
+        scene->prepare(*this, *load);
+    }
+    backgroundLoad_ = load;
+    return load;
 }
 
 Entity* Engine::instantiate(std::string_view name, const glm::vec3& position,

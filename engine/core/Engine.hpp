@@ -98,8 +98,9 @@ public:
     void loadScene(int buildIndex);
     /// Builds the first scene at once; for start-up, outside any frame.
     void loadFirstScene(int buildIndex) { switchScene(buildIndex); }
-    /// Loads in the background over `frames` frames, then switches.
-    std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex, int frames = kBackgroundLoadFrames);
+    /// Loads in the background: the modules' and the scene's preparation steps run one a frame,
+    /// then the scene switches.
+    std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
     [[nodiscard]] int activeSceneIndex() const { return activeSceneIndex_; }
     /// A scene switch is asked for or a background load is under way, so the active scene is
     /// about to go.
@@ -152,8 +153,6 @@ public:
     void setUrlOpener(std::function<void(std::string_view)> opener) {
         urlOpener_ = std::move(opener);
     }
-
-    static constexpr int kBackgroundLoadFrames = 20;
 
 private:
     friend class Entity;

@@ -3,6 +3,7 @@
 namespace engine {
 
 class Engine;
+class SceneLoad;
 
 /// A subsystem that takes part in the frame (input, physics, rendering, the store…). Modules run
 /// in the order they were added; every hook defaults to nothing.
@@ -18,6 +19,8 @@ public:
     virtual void render(Engine& /*engine*/) {}
     /// Last in the frame, after pending destroys and a scene switch.
     virtual void frameEnd(Engine& /*engine*/) {}
+    /// A background load begins: add the steps this module does before the switch.
+    virtual void sceneLoadStarted(Engine& /*engine*/, SceneLoad& /*load*/) {}
     /// After a new scene was built and its scene-loaded event raised.
     virtual void sceneLoaded(Engine& /*engine*/) {}
     /// The app lost (true) or regained (false) the foreground.

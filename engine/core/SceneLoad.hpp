@@ -1,33 +1,48 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace engine {
 
-/// A background scene load: progress runs from 0 to 1 over the frames it takes, and the scene
-/// switches at the end of the frame in which it reaches 1.
+/// A background scene load: the work that can be done before the switch (writing the store out,
+/// making the new scene's meshes and textures) in steps, one at the end of each frame while the
+/// old scene goes on; the progress is the share of steps done. The scene switches at the end of
+/// the frame after the last step, so the old scene shows a full bar for one frame first.
 class SceneLoad {
 public:
-    SceneLoad(int buildIndex, int frames)
-        : buildIndex_(buildIndex), frames_(frames < 1 ? 1 : frames) {}
+    using Step = std::function<void()>;
+
+    explicit SceneLoad(int buildIndex) : buildIndex_(buildIndex) {}
 
     [[nodiscard]] int buildIndex() const { return buildIndex_; }
+    /// Adds a step after those already added; steps added once the load is done never run.
+    void addStep(Step step) { steps_.push_back(std::move(step)); }
+    [[nodiscard]] std::size_t stepCount() const { return steps_.size(); }
+    /// Steps done over steps, 1 when there are none.
     [[nodiscard]] float progress() const {
-        return static_cast<float>(framesDone_) / static_cast<float>(frames_);
+        return steps_.empty() ? 1.0f
+                              : static_cast<float>(stepsDone_) / static_cast<float>(steps_.size());
     }
     [[nodiscard]] bool isDone() const { return done_; }
 
-    /// Advances one frame; true when the load is ready to switch.
+    /// Runs the next step; true when every step had already run, so the scene can switch.
     bool advance() {
-        if (framesDone_ < frames_) {
-            ++framesDone_;
+        if (stepsDone_ >= steps_.size()) {
+            return true;
         }
-        return framesDone_ >= frames_;
+        steps_[stepsDone_]();
+        ++stepsDone_;
+        return false;
     }
     void finish() { done_ = true; }
 
 private:
     int buildIndex_;
-    int frames_;
-    int framesDone_ = 0;
+    std::vector<Step> steps_;
+    std::size_t stepsDone_ = 0;
     bool done_ = false;
 };
 

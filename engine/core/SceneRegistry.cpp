@@ -4,8 +4,8 @@
 
 namespace engine {
 
-void SceneRegistry::add(int buildIndex, std::string name, Builder build) {
-    scenes_[buildIndex] = Scene{std::move(name), std::move(build)};
+void SceneRegistry::add(int buildIndex, std::string name, Builder build, Preparer prepare) {
+    scenes_[buildIndex] = Scene{std::move(name), std::move(build), std::move(prepare)};
 }
 
 const SceneRegistry::Scene* SceneRegistry::find(int buildIndex) const {

@@ -1,5 +1,7 @@
 #include "engine/store/StoreModule.hpp"
 
+#include "engine/core/SceneLoad.hpp"
+
 namespace engine {
 
 void StoreModule::frameEnd(Engine& /*engine*/) {
@@ -14,7 +16,18 @@ void StoreModule::frameEnd(Engine& /*engine*/) {
 // here would split the frame in two transactions; the frame's own commit is followed by the
 // checkpoint instead.
 void StoreModule::sceneLoaded(Engine& /*engine*/) {
+    if (checkpointedForLoad_) {
+        checkpointedForLoad_ = false;
+        return;
+    }
     checkpointDue_ = true;
+}
+
+void StoreModule::sceneLoadStarted(Engine& /*engine*/, SceneLoad& load) {
+    load.addStep([this] {
+        checkpointDue_ = true;
+        checkpointedForLoad_ = true;
+    });
 }
 
 void StoreModule::appPaused(Engine& /*engine*/, bool paused) {

@@ -16,8 +16,9 @@ void registerGameScenes(engine::Engine& engine) {
     engine.scenes().add(kBootScene, "Boot", buildBootScene);
     engine.scenes().add(kMainMenuScene, kMainMenuSceneName, buildMenuScene);
     for (int index = kFirstRaceScene; index <= kLastRaceScene; ++index) {
-        engine.scenes().add(index, raceSceneName(index),
-                            [index](engine::Engine& e) { buildRaceScene(e, index); });
+        engine.scenes().add(
+            index, raceSceneName(index), [index](engine::Engine& e) { buildRaceScene(e, index); },
+            prepareRaceScene);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/SceneLoad.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Environment.hpp"
@@ -14,17 +15,23 @@
 #include "engine/render/RenderSettings.hpp"
 #include "game/behaviours/rotSabitle.hpp"
 #include "game/boot/QuitOnEscapeOrBack.hpp"
+#include "game/profile/ProfileKeys.hpp"
+#include "game/profile/ProfileOf.hpp"
 #include "game/race/FreeRide.hpp"
 #include "game/race/GamePlayRaceStatus.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/RaceTemplateBridge.hpp"
 #include "game/scenes/RaceSceneLayout.hpp"
 #include "game/scenes/RaceUi.hpp"
+#include "game/scenes/cars/CarBuilder.hpp"
+#include "game/scenes/cars/CarDesign.hpp"
 #include "game/settings/SettingsListener.hpp"
 #include "platform/vehicle/VehicleTouchControls.hpp"
+#include "template/assets/KV_PlayerCars.hpp"
 #include "template/camera/KV_CarCamera.hpp"
 #include "template/road/KV_RoadPooling.hpp"
 #include "template/traffic/KV_TrafficPooling.hpp"
+#include "template/traffic/TrafficCarBuilder.hpp"
 
 namespace game {
 namespace {
@@ -163,7 +170,22 @@ racing::KV_CarCamera& buildCamera(engine::Engine& engine) {
     return follow;
 }
 
+/// The model of the car the race will spawn; a stored index outside the catalogue is the race's
+/// to report, so nothing is prepared for it.
+void prepareSelectedCar(engine::Engine& engine) {
+    const int index = profileOf(engine).getInt(keys::kSelectedPlayerCarIndex);
+    const auto* car = racing::KV_PlayerCars::Instance().carAt(index);
+    if (const CarDesign* spec = car ? CarDesign::find(car->playerCar) : nullptr) {
+        CarBuilder::prepare(*spec);
+    }
+}
+
 }  // namespace
+
+void prepareRaceScene(engine::Engine& engine, engine::SceneLoad& load) {
+    load.addStep([&engine] { prepareSelectedCar(engine); });
+    load.addStep([] { racing::TrafficCarBuilder::prepare(); });
+}
 
 const char* raceSceneName(int buildIndex) {
     return raceSceneLayout(buildIndex).name;

@@ -225,6 +225,11 @@ void addLights(engine::Engine& engine, engine::Entity& car, const SharedParts& p
 
 }  // namespace
 
+void TrafficCarBuilder::prepare() {
+    static_cast<void>(partsOf(0));
+    static_cast<void>(materials());
+}
+
 KV_TrafficCar& TrafficCarBuilder::build(engine::Engine& engine, engine::Entity& parent, int index,
                                         int layer, TrafficMix mix) {
     const std::vector<int>& cycle = shapeCycle(mix);

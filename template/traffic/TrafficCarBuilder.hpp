@@ -21,6 +21,9 @@ public:
     /// in the proportions of `mix`.
     static KV_TrafficCar& build(engine::Engine& engine, engine::Entity& parent, int index,
                                 int layer, TrafficMix mix = TrafficMix::Mixed);
+    /// Makes the meshes and materials all traffic cars share, which `build` otherwise makes for
+    /// the first car.
+    static void prepare();
 };
 
 }  // namespace racing

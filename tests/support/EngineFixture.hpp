@@ -27,6 +27,13 @@ protected:
         }
     }
 
+    /// Runs frames until a background load has switched the scene (at most `limit` frames).
+    void framesUntilLoaded(int limit = 60) {
+        for (int i = 0; i < limit && engine.sceneLoadPending(); ++i) {
+            engine.frame(kFrameTime);
+        }
+    }
+
     engine::LogCapture log;
     engine::Engine engine{42};
 };

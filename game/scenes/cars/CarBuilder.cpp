@@ -713,6 +713,14 @@ engine::Entity& CarBuilder::build(engine::Engine& engine, const CarDesign& spec)
     return car;
 }
 
+void CarBuilder::prepare(const CarDesign& spec) {
+    static_cast<void>(meshesOf(spec, layoutOf(spec)));
+    static_cast<void>(materials());
+    if (spec.textured) {
+        static_cast<void>(CarTextures::liveries());
+    }
+}
+
 float CarBuilder::restHeight(const CarDesign& spec) {
     return restHeightOf(spec);
 }

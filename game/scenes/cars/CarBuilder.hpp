@@ -20,6 +20,9 @@ public:
     /// with the car at rest, so a car placed there with the ground `restHeight` below settles
     /// without a drop.
     static engine::Entity& build(engine::Engine& engine, const CarDesign& spec);
+    /// Makes what every car of this model shares (meshes, materials, textures), which `build`
+    /// otherwise makes for the first one.
+    static void prepare(const CarDesign& spec);
     /// Metres from the ground up to the car's origin when it rests on its wheels.
     [[nodiscard]] static float restHeight(const CarDesign& spec);
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineModule.hpp"
+#include "engine/core/SceneLoad.hpp"
 #include "support/EngineFixture.hpp"
 
 namespace {
@@ -47,16 +50,58 @@ TEST_F(SceneTest, LoadReplacesTheSceneAtTheEndOfTheFrameButKeepsSurvivors) {
     EXPECT_TRUE(foundPeerInAwake);
 }
 
-TEST_F(SceneTest, BackgroundLoadReportsRisingProgressAndSwitchesWhenDone) {
-    auto load = engine.loadSceneAsync(1, 4);
-    std::vector<float> progress;
+// The steps run one a frame while the old scene goes on; the progress is the share of them done,
+// the old scene sees it full for a frame, and the switch comes at the end of that frame.
+TEST_F(SceneTest, BackgroundLoadRunsItsStepsOneAFrameWithTheProgressOfThoseDone) {
+    struct StepModule : engine::EngineModule {
+        std::vector<std::string>* ran = nullptr;
+        void sceneLoadStarted(engine::Engine&, engine::SceneLoad& load) override {
+            load.addStep([this] { ran->push_back("module"); });
+        }
+    };
+    std::vector<std::string> ran;
+    engine.addModule(std::make_unique<StepModule>()).ran = &ran;
+    engine.scenes().add(
+        2, "Race",
+        [&ran](engine::Engine& e) {
+            ran.push_back("build");
+            e.createEntity("raceObject");
+        },
+        [&ran](engine::Engine&, engine::SceneLoad& load) {
+            for (const char* step : {"meshes", "textures", "car"}) {
+                load.addStep([&ran, step] { ran.push_back(step); });
+            }
+        });
+
+    auto load = engine.loadSceneAsync(2);
+    ASSERT_EQ(load->stepCount(), 4u);
+    struct Seen {
+        float progress;
+        std::size_t stepsRun;
+        bool bootSceneUp;
+    };
+    std::vector<Seen> seen;
     while (!load->isDone()) {
-        progress.push_back(load->progress());
-        EXPECT_EQ(engine.activeSceneIndex(), 0);
+        seen.push_back({load->progress(), ran.size(), engine.find("bootObject") != nullptr});
         frames(1);
     }
-    EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
+    const std::vector<float> progress{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    ASSERT_EQ(seen.size(), progress.size());
+    for (std::size_t frame = 0; frame < seen.size(); ++frame) {
+        EXPECT_FLOAT_EQ(seen[frame].progress, progress[frame]) << "frame " << frame;
+        EXPECT_EQ(seen[frame].stepsRun, frame) << "frame " << frame;
+        EXPECT_TRUE(seen[frame].bootSceneUp) << "frame " << frame;
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"module", "meshes", "textures", "car", "build"}));
+    EXPECT_EQ(engine.activeSceneIndex(), 2);
+    EXPECT_NE(engine.find("raceObject"), nullptr);
+}
+
+TEST_F(SceneTest, BackgroundLoadWithoutStepsSwitchesAtTheEndOfItsFirstFrame) {
+    auto load = engine.loadSceneAsync(1);
     EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+    frames(1);
+    EXPECT_TRUE(load->isDone());
     EXPECT_EQ(engine.activeSceneIndex(), 1);
 }
 

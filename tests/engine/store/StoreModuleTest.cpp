@@ -68,5 +68,26 @@ TEST_F(StoreModuleTest, AFrameThatSwitchesSceneIsOneTransaction) {
         << "the scene load is still followed by a checkpoint";
 }
 
+// The checkpoint's disk syncs belong to the load behind the bar, not to the switch or to the new
+// scene's first frames.
+TEST_F(StoreModuleTest, ABackgroundLoadCheckpointsInOneOfItsOwnFramesNotAtTheSwitch) {
+    const auto wal = [this] { return std::filesystem::file_size(file.native() + "-wal"); };
+    engine.findModule<StoreModule>()->store().setInt("BeforeLoad", 1);
+    frames(1);
+    ASSERT_GT(wal(), 0u);
+
+    const auto load = engine.loadSceneAsync(1);
+    ASSERT_EQ(load->stepCount(), 1u);
+    frames(1);
+    EXPECT_EQ(engine.activeSceneIndex(), 0);
+    EXPECT_EQ(wal(), 0u) << "the load's own frame ends with the checkpoint";
+
+    frames(1);
+    ASSERT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_GT(wal(), 0u) << "the switch checkpointed again";
+    RawDatabase reader(file);
+    EXPECT_EQ(reader.integer("SELECT count(*) FROM entries WHERE key = 'SceneBuilt'"), 1);
+}
+
 }  // namespace
 }  // namespace engine

@@ -205,7 +205,7 @@ TEST_F(CareerBoardTest, StartStoresTheKindsHandOverValuesInOrderAndLoadsARaceSce
         EXPECT_EQ(p.getInt("isOneWay"), c.isOneWay) << c.name;
         EXPECT_FLOAT_EQ(p.getFloat("escapeSpeedLimit"), c.speedLimit) << c.name;
         EXPECT_EQ(p.getInt("EkCoin"), c.storedMode == 44 ? 77 : 800) << c.name;
-        frames(engine::Engine::kBackgroundLoadFrames + 3);
+        framesUntilLoaded();
         if (c.storedMode == 44) {
             EXPECT_EQ(engine.activeSceneIndex(), 1) << c.name;
         } else {

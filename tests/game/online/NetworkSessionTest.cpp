@@ -76,7 +76,10 @@ protected:
 
 TEST_F(NetworkSessionTest, AnInstanceMadeDuringTheOthersSceneLoadIsBuiltInTheNewScene) {
     // Bob is on his way into scene 2 when Alice's car, made there, reaches him.
-    bob_->engine.loadSceneAsync(2, 30);
+    const auto slowLoad = bob_->engine.loadSceneAsync(2);
+    for (int step = 0; step < 30; ++step) {
+        slowLoad->addStep([] {});
+    }
     alice_->engine.loadScene(2);
     frame();
     engine::Entity* own = alice_->session->instantiate("Car", {3, 0, 0}, glm::quat(1, 0, 0, 0));

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "engine/core/EngineModule.hpp"
+#include "engine/ui/Slider.hpp"
+#include "game/boot/SceneIndices.hpp"
+#include "game/garage/KV_MainMenuHandler.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "support/GameScenesFixture.hpp"
@@ -36,6 +41,45 @@ TEST_P(RaceSceneTest, ATwoWayRaceStartsThePlayerOnALaneCentreOfItsOwnDirection) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RaceSceneTest, ::testing::Range(2, 10));
+
+/// The loading bar's value as each frame draws it, after every behaviour has updated.
+struct DrawnBar : engine::EngineModule {
+    engine::Ref<engine::Slider> bar;
+    std::vector<float> drawn;
+    void render(engine::Engine&) override {
+        if (const engine::Slider* slider = bar.get()) {
+            drawn.push_back(slider->value());
+        }
+    }
+};
+
+class RaceLoadTest : public testing_support::GameScenesFixture {};
+
+// A race started from the menu loads behind the bar in real steps (the store's checkpoint, the
+// player's car model, the traffic cars' parts): each frame draws the share done so far, the last
+// menu frame draws it full, and the race scene is up at the end of that frame.
+TEST_F(RaceLoadTest, TheBarShowsTheStepsDoneAndIsFullInTheLastFrameBeforeTheRace) {
+    engine.loadFirstScene(game::kMainMenuScene);
+    frames(3);
+    auto* menu = game::KV_MainMenuHandler::Instance(engine);
+    ASSERT_NE(menu, nullptr);
+    auto& drawnBar = engine.addModule(std::make_unique<DrawnBar>());
+    drawnBar.bar = menu->loadingBar;
+
+    menu->SelectScene(4);
+    ASSERT_NE(menu->pendingLoad(), nullptr);
+    EXPECT_EQ(menu->pendingLoad()->stepCount(), 3u);
+    for (int frame = 0; frame < 10 && engine.activeSceneIndex() == game::kMainMenuScene; ++frame) {
+        frames(1);
+    }
+    ASSERT_EQ(engine.activeSceneIndex(), 4);
+    const std::vector<float> expected{0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    ASSERT_EQ(drawnBar.drawn.size(), expected.size());
+    for (std::size_t frame = 0; frame < expected.size(); ++frame) {
+        EXPECT_NEAR(drawnBar.drawn[frame], expected[frame], 1e-5f) << "frame " << frame;
+    }
+    EXPECT_NE(game::KV_GamePlayHandler::instance(engine), nullptr);
+}
 
 /// What a scene's road and traffic make of a race, as loaded.
 struct Drive {
