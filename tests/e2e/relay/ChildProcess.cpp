@@ -73,11 +73,17 @@ bool ChildProcess::readSome(Duration timeout) {
 }
 
 std::optional<std::string> ChildProcess::waitFor(std::string_view part, Duration timeout) {
+    return waitFor([part](const std::string& line) { return line.find(part) != std::string::npos; },
+                   timeout);
+}
+
+std::optional<std::string> ChildProcess::waitFor(
+    const std::function<bool(const std::string&)>& matches, Duration timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::size_t checked = 0;
     while (true) {
         for (; checked < lines_.size(); ++checked) {
-            if (lines_[checked].find(part) != std::string::npos) {
+            if (matches(lines_[checked])) {
                 return lines_[checked];
             }
         }

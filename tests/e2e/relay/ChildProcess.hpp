@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     void send(std::string_view line);
     /// The first line so far, or arriving within `timeout`, that contains `part`.
     std::optional<std::string> waitFor(std::string_view part, Duration timeout);
+    /// The first line so far, or arriving within `timeout`, that `matches` accepts.
+    std::optional<std::string> waitFor(const std::function<bool(const std::string&)>& matches,
+                                       Duration timeout);
     /// Every line read so far.
     [[nodiscard]] const std::vector<std::string>& lines() const { return lines_; }
     /// Reads what is there for up to `time`.

@@ -45,3 +45,14 @@ std::optional<std::string> ProcessGroup::listeningAddress(ChildProcess& relay,
     }
     return listening->substr(listening->find(kLoopback));
 }
+
+bool ProcessGroup::streamReaches(ChildProcess& probe, const std::string& viewId, int value,
+                                 ChildProcess::Duration timeout) {
+    const std::string prefix = "stream " + viewId + " ";
+    const auto reached = probe.waitFor(
+        [&](const std::string& line) {
+            return line.rfind(prefix, 0) == 0 && std::stoi(line.substr(prefix.size())) >= value;
+        },
+        timeout);
+    return reached.has_value();
+}

@@ -27,6 +27,10 @@ public:
     /// The "127.0.0.1:PORT" a relay says it listens on, once it says so within `timeout`.
     [[nodiscard]] static std::optional<std::string> listeningAddress(
         ChildProcess& relay, ChildProcess::Duration timeout);
+    /// Whether the probe's stream of view `viewId` counts up to `value` or past it within
+    /// `timeout`; a stream may skip a value, as a newer state replaces one still on its way.
+    [[nodiscard]] static bool streamReaches(ChildProcess& probe, const std::string& viewId,
+                                            int value, ChildProcess::Duration timeout);
 
 private:
     std::vector<std::pair<std::string, std::shared_ptr<ChildProcess>>> processes_;

@@ -125,8 +125,10 @@ protected:
                   "1/" + first + "/avatar0,2/" + second + "/avatar0,");
         a.send("spawn");
         b.send("spawn");
-        EXPECT_TRUE(a.waitFor("stream 2001 20", kStep)) << first << " hears " << second;
-        EXPECT_TRUE(b.waitFor("stream 1001 20", kStep)) << second << " hears " << first;
+        EXPECT_TRUE(ProcessGroup::streamReaches(a, "2001", 20, kStep))
+            << first << " hears " << second;
+        EXPECT_TRUE(ProcessGroup::streamReaches(b, "1001", 20, kStep))
+            << second << " hears " << first;
         return room;
     }
 

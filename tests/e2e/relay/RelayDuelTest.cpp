@@ -93,8 +93,8 @@ TEST_F(RelayDuel, TwoPlayersMeetSyncAndPartWhileAThirdIsKeptOut) {
     bob->send("spawn");
     ASSERT_TRUE(alice->waitFor("spawned 2 2001 remote", kStep));
     ASSERT_TRUE(bob->waitFor("spawned 1 1001 remote", kStep));
-    ASSERT_TRUE(alice->waitFor("stream 2001 20", kStep));
-    ASSERT_TRUE(bob->waitFor("stream 1001 20", kStep));
+    ASSERT_TRUE(ProcessGroup::streamReaches(*alice, "2001", 20, kStep));
+    ASSERT_TRUE(ProcessGroup::streamReaches(*bob, "1001", 20, kStep));
     for (auto* probe : {alice, bob}) {
         const auto values = streamValues(*probe, probe == alice ? "2001" : "1001");
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end()) &&

@@ -59,27 +59,45 @@ TEST(WindowedRunnerTest, LosingFocusHoldsGameTimeOnlyWhenTheSettingSaysSo) {
         gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         SDL_Event quit{};
         quit.type = SDL_QUIT;
-        // The window system's own events for the new window (focus on mapping) come first.
-        for (int i = 0; i < 10; ++i) {
-            SDL_Delay(20);
+        // The window system gives a new window its focus some time after mapping it (SDL holds a
+        // focus change back a little); that must be over before the test's own focus events.
+        const Uint32 focusDeadline = SDL_GetTicks() + 5000;
+        while ((SDL_GetWindowFlags(window->handle()) & SDL_WINDOW_INPUT_FOCUS) == 0 &&
+               SDL_GetTicks() < focusDeadline) {
+            SDL_Delay(10);
             SDL_PumpEvents();
         }
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // Game time when focus comes back, before the runner sees it, and the time away.
+        double gameAtReturn = -1.0;
+        double awaySeconds = -1.0;
+        const auto start = std::chrono::steady_clock::now();
+        runner.setEventListener([&](const SDL_Event& event) {
+            if (event.type == SDL_WINDOWEVENT &&
+                event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                gameAtReturn = game->clock().realtimeSinceStartup();
+                awaySeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        });
         SDL_PushEvent(&lost);
         SDL_AddTimer(kAwayMs, pushLater, &gained);
         SDL_AddTimer(kAwayMs + 300, pushLater, &quit);
 
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(runner.run(nullptr), 0) << c.name;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double gameTime = game->clock().realtimeSinceStartup();
 
         EXPECT_EQ(recorder.calls, c.expectedCalls) << c.name;
+        ASSERT_GT(awaySeconds, kAwayMs / 1000.0 * 0.9) << c.name << ": focus came back early";
+        // Judged against the time actually away, not the time asked for, which a loaded machine
+        // stretches: held time leaves all of it out, even in the first frame back; running time
+        // has all of it by the return but the frame under way. Half tells them apart.
         if (c.timeHeld) {
-            EXPECT_LT(gameTime, wall - kAwayMs / 1000.0 * 0.75) << c.name << ": game time ran on";
+            EXPECT_LT(gameTime, wall - awaySeconds / 2) << c.name << ": game time ran on";
         } else {
-            EXPECT_GT(gameTime, wall - 0.15) << c.name << ": game time stood still";
+            EXPECT_GT(gameAtReturn, awaySeconds / 2) << c.name << ": game time stood still";
         }
         EXPECT_GT(game->clock().frameCount(), 0) << c.name;
         game.reset();
