@@ -10,14 +10,19 @@ namespace {
 
 using e2e::rectOf;
 
-TEST(DuelPanelLayoutRun, TheStatusLineEndsAboveTheButtons) {
-    const auto folder = e2e::scratchFolder("duel-panel-layout");
-    // DUEL is the fourth of the bottom row.
-    const e2e::GameRun run = e2e::playScript(folder,
-                                             "wait 3.2\ntap 740 660\nframes 5\n"
-                                             "expect active Canvas/Duel true\n",
-                                             "--dump-ui --ads off");
+/// A run that taps DUEL, the fourth of the bottom row, and dumps the panel as it first opens.
+e2e::GameRun openedDuelPanel(const std::string& folderName) {
+    const auto folder = e2e::scratchFolder(folderName);
+    e2e::GameRun run = e2e::playScript(folder,
+                                       "wait 3.2\ntap 740 660\nframes 5\n"
+                                       "expect active Canvas/Duel true\n",
+                                       "--dump-ui --ads off");
     std::filesystem::remove_all(folder);
+    return run;
+}
+
+TEST(DuelPanelLayoutRun, TheStatusLineEndsAboveTheButtons) {
+    const e2e::GameRun run = openedDuelPanel("duel-panel-layout");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto info = rectOf(run, "Canvas/Duel/Box/Info");
     ASSERT_TRUE(info) << run.output;
@@ -29,12 +34,7 @@ TEST(DuelPanelLayoutRun, TheStatusLineEndsAboveTheButtons) {
 }
 
 TEST(DuelPanelLayoutRun, BeforeAMatchBothFramesShowAPlaceholderAndTheOpponentsAQuestionMark) {
-    const auto folder = e2e::scratchFolder("duel-panel-placeholder");
-    const e2e::GameRun run = e2e::playScript(folder,
-                                             "wait 3.2\ntap 740 660\nframes 5\n"
-                                             "expect active Canvas/Duel true\n",
-                                             "--dump-ui --ads off");
-    std::filesystem::remove_all(folder);
+    const e2e::GameRun run = openedDuelPanel("duel-panel-placeholder");
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* side : {"My", "Enemy"}) {
         const std::string frame = std::string("Canvas/Duel/Box/") + side + "Frame";
