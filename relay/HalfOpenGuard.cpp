@@ -30,7 +30,9 @@ std::size_t HalfOpenGuard::sweep(ENetHost& host, Clock::time_point now) {
         }
         waiting.emplace_back(slot.since, i);
     }
-    const auto allowed = static_cast<std::size_t>(share_ * static_cast<double>(host.peerCount));
+    // However few the slots, one handshake may always be in flight, or nobody could connect.
+    const auto allowed = std::max<std::size_t>(
+        1, static_cast<std::size_t>(share_ * static_cast<double>(host.peerCount)));
     if (waiting.size() > allowed) {
         const auto excess = static_cast<std::ptrdiff_t>(waiting.size() - allowed);
         std::nth_element(waiting.begin(), waiting.begin() + excess, waiting.end());
