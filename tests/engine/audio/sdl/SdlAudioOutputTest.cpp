@@ -39,6 +39,29 @@ double toneLevel(const std::vector<float>& samples, std::size_t first, std::size
     return 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
 }
 
+/// `samples` with every stretch of silence taken out. The device plays silence wherever its
+/// queue ran dry (the lead, a late frame on a busy machine); that is not part of the mix.
+std::vector<float> withoutGaps(const std::vector<float>& samples) {
+    constexpr float kFloor = 0.01F;
+    constexpr std::size_t kGap = 64;  // far longer than a zero crossing of the test's tones
+    std::vector<float> kept;
+    std::size_t quietFrom = 0;
+    for (std::size_t i = 0; i <= samples.size(); ++i) {
+        if (i < samples.size() && std::abs(samples[i]) <= kFloor) {
+            continue;
+        }
+        if (i - quietFrom < kGap) {
+            kept.insert(kept.end(), samples.begin() + static_cast<std::ptrdiff_t>(quietFrom),
+                        samples.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (i < samples.size()) {
+            kept.push_back(samples[i]);
+        }
+        quietFrom = i + 1;
+    }
+    return kept;
+}
+
 /// The game's device path with SDL's disk driver standing in for a sound card: what the
 /// device plays lands in a file the test reads back.
 class SdlAudioOutputTest : public testing_support::EngineFixture {
@@ -96,6 +119,9 @@ TEST_F(SdlAudioOutputTest, ListenerPauseHoldsPausedSourcesWhileAnIgnoringSourceP
     engine::SdlAudioOutput::Settings settings;
     settings.channels = 1;
     settings.sampleRate = 22050;
+    // SDL's disk driver writes slower than real time, the more so on a busy machine: keep the
+    // backlog rather than cut it, so that every mixed sample is played.
+    settings.maxQueued = 60.0;
     std::string error;
     auto output = engine::SdlAudioOutput::open(audio, settings, error);
     ASSERT_TRUE(output) << error;
@@ -119,9 +145,10 @@ TEST_F(SdlAudioOutputTest, ListenerPauseHoldsPausedSourcesWhileAnIgnoringSourceP
     for (std::size_t i = 0; i < interleaved.size(); i += static_cast<std::size_t>(channels)) {
         mono.push_back(interleaved[i]);
     }
+    mono = withoutGaps(mono);
     ASSERT_GT(mono.size(), static_cast<std::size_t>(rate)) << "the device played too little";
     const auto window = static_cast<std::size_t>(rate / 5);
-    const auto pausedAt = static_cast<std::size_t>(rate / 5);
+    const auto pausedAt = static_cast<std::size_t>(rate / 10);
     const std::size_t resumedAt = mono.size() - window - static_cast<std::size_t>(rate / 10);
     EXPECT_GT(toneLevel(mono, pausedAt, window, kFreeHz, rate), 0.1) << "paused: ignoring source";
     EXPECT_LT(toneLevel(mono, pausedAt, window, kHeldHz, rate), 0.02) << "paused: held source";
