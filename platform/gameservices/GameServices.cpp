@@ -298,6 +298,11 @@ bool GameServices::recordProgress(engine::StoreSpace* account, const std::string
         refuse("no store to keep " + named(achievementId) + " in");
         return false;
     }
+    // Progress belongs to an account, so with nobody signed in there is nowhere to keep it.
+    if (!signedIn_) {
+        refuse("nobody is signed in to earn " + named(achievementId));
+        return false;
+    }
     const double clamped = std::clamp(progress, 0.0, kCompleted);
     const float kept = std::max(account->getFloat(achievementId), static_cast<float>(clamped));
     account->setFloat(achievementId, kept);

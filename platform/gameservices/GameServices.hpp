@@ -40,7 +40,8 @@ public:
 
     /// Records `progress` (percent; 100 completes) for `achievementId` and answers `done` on a
     /// later frame. Fails for an empty or unknown identifier, a progress that is not a number,
-    /// a run without a store, or when the settings force failures. Progress never goes down.
+    /// a run without a store, nobody signed in when it is answered, or when the settings force
+    /// failures. Progress never goes down.
     void reportProgress(std::string_view achievementId, double progress, ReportDone done);
 
     [[nodiscard]] const GameServicesSettings& settings() const { return settings_; }

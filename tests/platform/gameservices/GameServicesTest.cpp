@@ -29,6 +29,12 @@ protected:
     GameServices& addServices(GameServicesSettings settings = {{"achievement_distance"}, false}) {
         return engine.addModule(std::make_unique<GameServices>(std::move(settings)));
     }
+    /// Services with a player signed in, as every report that is kept needs.
+    GameServices& addSignedInServices() {
+        GameServices& services = addServices();
+        EXPECT_TRUE(services.signInAs("Alice"));
+        return services;
+    }
     engine::Store& addStore() {
         return engine
             .addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
@@ -61,7 +67,7 @@ private:
 
 TEST_F(GameServicesTest, ReportMadeInAFrameIsAnsweredAtTheEndOfTheNextFrame) {
     addStore();
-    auto& services = addServices();
+    auto& services = addSignedInServices();
     std::vector<Answer> answers;
     auto& reporter =
         engine.createEntity("reporter").addComponent<ReportOnUpdate>(services, recordInto(answers));
@@ -78,7 +84,7 @@ TEST_F(GameServicesTest, ReportMadeInAFrameIsAnsweredAtTheEndOfTheNextFrame) {
 
 TEST_F(GameServicesTest, ProgressIsKeptInTheServicesOwnNamespaceOnly) {
     auto& store = addStore();
-    auto& services = addServices();
+    auto& services = addSignedInServices();
     services.reportProgress("achievement_distance", 100.0, nullptr);
     frames(2);
     EXPECT_FLOAT_EQ(store.space(GameServices::kStoreSpace).getFloat("achievement_distance"),
@@ -99,7 +105,7 @@ TEST_F(GameServicesTest, ProgressIsClampedToCompletionAndNeverGoesDown) {
         {"negative", {-5.0}, 0.0f},
     };
     auto& store = addStore();
-    auto& services = addServices();
+    auto& services = addSignedInServices();
     auto& account = store.space(GameServices::kStoreSpace);
     for (const auto& c : cases) {
         account.deleteAll();
@@ -147,6 +153,30 @@ TEST_F(GameServicesTest, RefusedReportsFailWithALogLineAndKeepNothing) {
     }
 }
 
+TEST_F(GameServicesTest, WithNobodySignedInAReportIsRefusedAndKeptNowhere) {
+    auto& store = addStore();
+    auto& services = addServices();
+    std::vector<Answer> answers;
+    services.reportProgress("achievement_distance", 100.0, recordInto(answers));
+    frames(2);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].success);
+    EXPECT_TRUE(log.containsPart("nobody is signed in"));
+    EXPECT_TRUE(store.space(GameServices::kStoreSpace).entries().empty());
+
+    // Signed out again after a sign-in, the account's progress stays as it was.
+    ASSERT_TRUE(services.signInAs("Alice"));
+    services.reportProgress("achievement_distance", 40.0, recordInto(answers));
+    frames(2);
+    services.signOut();
+    services.reportProgress("achievement_distance", 100.0, recordInto(answers));
+    frames(2);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[1].success);
+    EXPECT_FALSE(answers[2].success);
+    EXPECT_FLOAT_EQ(store.space(GameServices::kStoreSpace).getFloat("achievement_distance"), 40.0f);
+}
+
 TEST_F(GameServicesTest, RunWithoutAStoreFailsReports) {
     auto& services = addServices();
     std::vector<Answer> answers;
@@ -159,7 +189,7 @@ TEST_F(GameServicesTest, RunWithoutAStoreFailsReports) {
 
 TEST_F(GameServicesTest, ReportMadeFromAnAnswerWaitsForALaterFrame) {
     addStore();
-    auto& services = addServices();
+    auto& services = addSignedInServices();
     std::vector<Answer> answers;
     services.reportProgress("achievement_distance", 50.0, [&](bool success) {
         answers.push_back({success, engine.clock().frameCount()});
