@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apps/rushline/GameModules.hpp"
@@ -130,6 +131,37 @@ TEST(StringTablesTest, EnglishShowsEveryTextAsItIsWritten) {
     const StringTable english = table("en");
     for (const auto& [id, text] : english.entries()) {
         EXPECT_EQ(text, id) << "the English table must not change \"" << id << "\"";
+    }
+}
+
+TEST(StringTablesTest, EachLanguageNamesCoinsAndTokensByTheirOwnWords) {
+    // The player buys with coins and spins the wheel with tokens; a translation that swaps or
+    // mixes the two words sends the player looking for the wrong counter.
+    struct Words {
+        std::string_view language;
+        std::string coin;
+        std::string token;
+    };
+    const Words words[] = {
+        {"en", "COIN", "TOKEN"},
+        {"de", "MÜNZE", "MARKE"},
+        {"tr", "ALTIN", "JETON"},
+    };
+    const StringTable english = table("en");
+    for (const Words& w : words) {
+        const StringTable translated = table(w.language);
+        for (const auto& [id, text] : english.entries()) {
+            const std::string* shown = translated.find(id);
+            if (!shown) {
+                continue;
+            }
+            const bool namesCoins = id.find("COIN") != std::string::npos;
+            const bool namesTokens = id.find("TOKEN") != std::string::npos;
+            EXPECT_EQ(shown->find(w.coin) != std::string::npos, namesCoins)
+                << w.language << " \"" << id << "\" reads \"" << *shown << "\"";
+            EXPECT_EQ(shown->find(w.token) != std::string::npos, namesTokens)
+                << w.language << " \"" << id << "\" reads \"" << *shown << "\"";
+        }
     }
 }
 
