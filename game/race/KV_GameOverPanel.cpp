@@ -1,11 +1,13 @@
 #include "game/race/KV_GameOverPanel.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "engine/core/Entity.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/race/RunRules.hpp"
@@ -106,7 +108,32 @@ void KV_GameOverPanel::showMoney(const KV_PlayerHandler& run) {
     show(totalOverspeedMoney, std::to_string(money.overspeed));
     show(totalOppositeDirectionMoney, std::to_string(money.oppositeDirection));
     show(totalMissionBonusMoney, std::to_string(run.missionBonus));
+    showMissionBonusRow(run.bonusOnOffer);
     show(totalMoney, std::to_string(moneySon));
+}
+
+void KV_GameOverPanel::showMissionBonusRow(bool shown) {
+    engine::Entity* row = missionBonusRow.get();
+    if (!row) {
+        return;
+    }
+    row->setActive(shown);
+    engine::Entity* rows = row->parent();
+    if (shown || bonusRowClosed_ || !rows) {
+        return;
+    }
+    bonusRowClosed_ = true;
+    // Each row below takes the place of the one above it, so the rows keep their even pitch.
+    const auto& siblings = rows->children();
+    auto below = std::find(siblings.begin(), siblings.end(), row);
+    glm::vec2 freed = row->getComponent<engine::RectTransform>()->anchoredPosition();
+    for (++below; below != siblings.end(); ++below) {
+        if (auto* place = (*below)->getComponent<engine::RectTransform>()) {
+            const glm::vec2 own = place->anchoredPosition();
+            place->setAnchoredPosition(freed);
+            freed = own;
+        }
+    }
 }
 
 void KV_GameOverPanel::refreshExperience() {

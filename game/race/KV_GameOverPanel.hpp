@@ -35,6 +35,9 @@ public:
     engine::Ref<engine::Text> totalOppositeDirectionMoney;
     /// The won mission's bonus, its own row so the coin rows add up to the total.
     engine::Ref<engine::Text> totalMissionBonusMoney;
+    /// The bonus row, shown only after a race that offered a bonus; without it the rows below
+    /// move up into its place.
+    engine::Ref<engine::Entity> missionBonusRow;
     /// The coins of the run, the career bonus included; the race controller copies it from the
     /// run while the run's money is not 0.
     int moneySon = 0;
@@ -61,8 +64,10 @@ private:
     void showFigures(const KV_PlayerHandler& run);
     void showMoney(const KV_PlayerHandler& run);
     void refreshExperience();
+    void showMissionBonusRow(bool shown);
 
     int diedSubscription_ = 0;
+    bool bonusRowClosed_ = false;
 };
 
 }  // namespace game

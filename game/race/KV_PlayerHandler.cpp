@@ -312,7 +312,8 @@ void KV_PlayerHandler::pay() {
     const Mode m = mode();
     const bool won =
         (m == Mode::TimeAttack && timeLeft > 0.0f) || (m == Mode::Bomb && bombHealth > 0.0f);
-    missionBonus = bonus != 0 && won ? bonus : 0;
+    bonusOnOffer = bonus != 0;
+    missionBonus = bonusOnOffer && won ? bonus : 0;
     money = base + missionBonus;
     if (missionBonus != 0) {
         profile.setInt(keys::kEkCoin, bonus / 8);

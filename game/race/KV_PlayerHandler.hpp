@@ -57,6 +57,9 @@ public:
     int money = 0;
     /// The career bonus within `money`: 0 unless a won mission paid one.
     int missionBonus = 0;
+    /// True when the race offered a mission bonus, won or not: only a career race offers one,
+    /// since every other start clears it.
+    bool bonusOnOffer = false;
     int tokenForGame = 0;
     bool finish = false;
     bool q = false;

@@ -214,6 +214,7 @@ void buildResultRows(engine::Engine& engine, engine::Entity& content, KV_GameOve
     results.totalOppositeDirection = opposite.value;
     results.totalOppositeDirectionMoney = opposite.money;
     results.totalMissionBonusMoney = bonus.money;
+    results.missionBonusRow = &bonus.slide->entity();
     results.totalMoney = money.value;
     results.totalToken = token.value;
     for (engine::Text* counted :

@@ -75,7 +75,8 @@ TEST(ResultsPanelRun, TheCountedResultsMatchWhatTheRacePaid) {
                   number(run, "Overspeed", "Coins") + number(run, "OppositeDirection", "Coins"),
               coins)
         << "a free race pays exactly its four measures";
-    EXPECT_EQ(number(run, "MissionBonus", "Coins"), 0) << "no mission, no bonus";
+    EXPECT_EQ(textAt(run, std::string(kRows) + "MissionBonus/Coins"), "<absent>")
+        << "no mission, no bonus row";
     EXPECT_EQ(number(run, "Token", "Value"), run.prefs.value("Token", -1));
     EXPECT_EQ(textAt(run, std::string(kRows) + "Distance/Value"),
               twoDecimals(run.prefs.value("TotalDistance", 0.0f)));
@@ -117,6 +118,55 @@ TEST(ResultsPanelRun, AWonMissionShowsItsBonusAsARowSoTheCoinsAddUpToTheTotal) {
                   number(run, "MissionBonus", "Coins"),
               coins)
         << "the coin rows add up to the total";
+}
+
+TEST(ResultsPanelRun, OnlyARaceThatOfferedAMissionBonusShowsTheBonusRow) {
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* title;
+        bool bonusRow;
+    };
+    // Each race is lost: the time runs out long before the finish.
+    const Case cases[] = {
+        {"quick race", "pref set EkCoin int 0\n", "YOUR SCORE", false},
+        {"quick race after a mission left by HOME",
+         "pref set Carrerse int 1\npref set EkCoin int 0\n", "YOUR SCORE", false},
+        {"lost mission", "pref set Carrerse int 1\npref set EkCoin int 500\n", "YOU LOSE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = e2e::scratchFolder("results-panel-bonus-row");
+        const GameRun run = e2e::playScript(folder,
+                                            std::string(c.start) +
+                                                "pref set SelectedModeIndex int 2\n"
+                                                "pref set TimeAttackDistance int 1000000\n"
+                                                "pref set timeAttacktime float 6\n"
+                                                "load 3\n"
+                                                "wait 14\n"
+                                                "expect text Canvas/GameOver/Content/Title \"" +
+                                                c.title + "\"\n",
+                                            "--dump-ui");
+        fs::remove_all(folder);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(number(run, "MissionBonus", "Coins"), c.bonusRow ? 0 : -1);
+        // The rows keep one pitch whether the bonus row is there or not.
+        std::vector<std::string> column = {"Overspeed", "OppositeDirection", "Money", "Token"};
+        if (c.bonusRow) {
+            column.insert(column.begin() + 2, "MissionBonus");
+        }
+        const auto first = e2e::rectOf(run, kRows + column[0]);
+        const auto second = e2e::rectOf(run, kRows + column[1]);
+        ASSERT_TRUE(first && second);
+        const int pitch = second->y - first->y;
+        EXPECT_GT(pitch, 0);
+        for (std::size_t i = 1; i + 1 < column.size(); ++i) {
+            const auto upper = e2e::rectOf(run, kRows + column[i]);
+            const auto lower = e2e::rectOf(run, kRows + column[i + 1]);
+            ASSERT_TRUE(upper && lower) << column[i];
+            EXPECT_EQ(lower->y - upper->y, pitch) << column[i] << " to " << column[i + 1];
+        }
+    }
 }
 
 TEST(ResultsPanelRun, TheTitleTheDuelLineTheHeaderAndTheRowsLieOneBelowTheOther) {
