@@ -121,6 +121,9 @@ Board buildDetails(engine::Engine& engine, engine::Entity& panel, KV_MainMenuHan
         board.info[line] =
             &leftLabel(engine, "Info" + std::to_string(line), box,
                        {{0.0f, 1.0f}, {1.0f, 1.0f}, {-60, 44}, {0, y}}, "", line == 3 ? 26 : 24);
+        // The missions' lines differ in length, and some languages say them at length: a
+        // long one is drawn smaller rather than wrapped onto the line below.
+        board.info[line]->setBestFit(18);
     }
     board.info[3]->setColor(menu::kYes);
     engine::Button& start = ui::button(

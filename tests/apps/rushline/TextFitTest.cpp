@@ -1,10 +1,11 @@
 // Every label of the boot, the menu and a race, shown in each language in the UI's own font and
 // at the usual and the largest text size, stays inside the rectangle it is laid out in: no
 // caption wraps past its button's edges, no word runs out of its card. Every panel is shown at
-// once, so hidden pages are measured too.
+// once, so hidden pages are measured too, and the career board shows each mission in turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "game/career/QM_CarrierLevel.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/settings/Settings.hpp"
 
@@ -50,6 +52,29 @@ glm::vec2 spill(engine::gl::GlyphAtlas& atlas, const std::string& shown, const e
     return glm::max(rect.min - low, high - rect.max()) / scale;
 }
 
+/// The texts each career board label shows for some mission, beyond the one it shows now: the
+/// board is filled at run time from the selected mission, so the scene as built shows only one.
+std::map<const engine::Text*, std::vector<std::string>> careerTexts(const engine::Engine& engine) {
+    std::map<const engine::Text*, std::vector<std::string>> texts;
+    for (const game::QM_CarrierLevel* mission :
+         engine.findObjectsOfType<game::QM_CarrierLevel>(true)) {
+        auto add = [&texts](const engine::Ref<engine::Text>& label, const std::string& text) {
+            if (const engine::Text* shown = label.get()) {
+                texts[shown].push_back(text);
+            }
+        };
+        add(mission->missionTitleText, mission->missionTitle);
+        add(mission->missionNoText, std::to_string(mission->missionIndex() + 1));
+        for (std::size_t line = 0; line < 3; ++line) {
+            add(mission->infoText[line], mission->info[line]);
+        }
+        // The last line tells the bonus, or once won what a replay pays.
+        add(mission->infoText[3], mission->info[3]);
+        add(mission->infoText[3], mission->info[4]);
+    }
+    return texts;
+}
+
 /// The labels of `scene` in `language` that leave their rectangles, one line each.
 std::vector<std::string> misfits(int scene, std::string_view language, float textScale,
                                  engine::gl::FontLibrary& fonts) {
@@ -66,33 +91,57 @@ std::vector<std::string> misfits(int scene, std::string_view language, float tex
         showAll(*root);
     }
     const auto* ui = engine.findModule<engine::UiSystem>();
+    auto variants = careerTexts(engine);
     std::vector<std::string> found;
-    for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
-        const auto* text = item.entity->getComponent<engine::Text>();
-        const std::string shown = text ? ui->shownText(*text) : "";
+    auto measure = [&](const engine::UiSystem::DrawItem& item, const engine::Text& text) {
+        const std::string shown = ui->shownText(text);
         if (shown.empty()) {
-            continue;
+            return true;
         }
         const float scale = item.canvas->scaleFactor();
         const TextLayout::Fitted drawn =
-            TextLayout::drawn(fonts, shown, item.screenRect.size, text->fontSize(),
-                              text->bestFitMinSize(), scale, ui->textScale());
+            TextLayout::drawn(fonts, shown, item.screenRect.size, text.fontSize(),
+                              text.bestFitMinSize(), scale, ui->textScale());
         engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
         if (!atlas) {
             ADD_FAILURE() << "the UI font cannot be opened";
+            return false;
+        }
+        const glm::vec2 out = spill(*atlas, drawn.text, text, item.screenRect, scale);
+        // A best-fit label that still does not fit is cut short, and the player loses its end.
+        const bool cut = drawn.text != shown;
+        if (cut || out.x > kSlackPixels || out.y > kSlackPixels) {
+            found.push_back(
+                std::string(language) + " at " + std::to_string(std::lround(textScale * 100)) +
+                " % " + pathOf(*item.entity) + " \"" + shown + "\" (font " +
+                std::to_string(text.fontSize()) + ") " + (cut ? "is cut short in" : "leaves") +
+                " its " + std::to_string(std::lround(item.screenRect.size.x / scale)) + "x" +
+                std::to_string(std::lround(item.screenRect.size.y / scale)) + " rectangle by " +
+                std::to_string(std::lround(out.x)) + " across, " +
+                std::to_string(std::lround(out.y)) + " down");
+        }
+        return true;
+    };
+    for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+        auto* text = item.entity->getComponent<engine::Text>();
+        if (!text) {
+            continue;
+        }
+        if (!measure(item, *text)) {
             return found;
         }
-        const glm::vec2 out = spill(*atlas, drawn.text, *text, item.screenRect, scale);
-        if (out.x > kSlackPixels || out.y > kSlackPixels) {
-            found.push_back(std::string(language) + " at " +
-                            std::to_string(std::lround(textScale * 100)) + " % " +
-                            pathOf(*item.entity) + " \"" + shown + "\" (font " +
-                            std::to_string(text->fontSize()) + ") leaves its " +
-                            std::to_string(std::lround(item.screenRect.size.x / scale)) + "x" +
-                            std::to_string(std::lround(item.screenRect.size.y / scale)) +
-                            " rectangle by " + std::to_string(std::lround(out.x)) + " across, " +
-                            std::to_string(std::lround(out.y)) + " down");
+        const auto more = variants.find(text);
+        if (more == variants.end()) {
+            continue;
         }
+        const std::string own = text->text();
+        for (const std::string& variant : more->second) {
+            text->setText(variant);
+            if (!measure(item, *text)) {
+                return found;
+            }
+        }
+        text->setText(own);
     }
     return found;
 }
