@@ -55,6 +55,8 @@ engine::Entity& buildCoinsPanel(engine::Engine& engine, engine::Entity& canvas,
     rewards.noAdvertsNote = &note.entity();
     rewards.CoinOkPanel = &menu::popup(engine, canvas, "CoinOk", "YOU GOT 2000 COINS");
     rewards.TokenOkPanel = &menu::popup(engine, canvas, "TokenOk", "YOU GOT 1 TOKEN");
+    rewards.AdNotReadyPanel =
+        &menu::popup(engine, canvas, "AdNotReady", "NO ADVERT READY YET, TRY AGAIN SOON");
     // Below the top bar, so the advert leaves the experience bar in sight.
     panel.addComponent<RectBannerController>().margin = {0.0f, menu::kTopBarHeight};
     return panel;

@@ -331,6 +331,8 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
     buildExperience(engine, content, experience);
     // Built last, so the confirmation lies above the rows.
     rewards.OkPanel = &menu::popup(engine, content, "DoubledOk", "WINNINGS DOUBLED");
+    rewards.AdNotReadyPanel =
+        &menu::popup(engine, content, "AdNotReady", "NO ADVERT READY YET, TRY AGAIN SOON");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/profile/ProfileOf.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
+#include "game/rewards/adverts/RewardedRequest.hpp"
 #include "platform/ads/AdService.hpp"
 
 namespace game {
@@ -31,7 +32,7 @@ void QM_ReklamDestekGame::Get500Coins() {
         return;
     }
     // The profile outlives the panel: a watched advert pays even if the scene has gone.
-    ads->showRewarded([&gameEngine = engine()] {
+    requestRewarded(*ads, AdNotReadyPanel, [&gameEngine = engine()] {
         Profile profile = profileOf(gameEngine);
         profile.setInt(keys::kCurrency, profile.getInt(keys::kCurrency) + kAdvertCoins);
     });
@@ -42,7 +43,7 @@ void QM_ReklamDestekGame::WatchForDoubleWinnings() {
     if (!ads || doubled_) {
         return;
     }
-    ads->showRewarded([panel = engine::Ref<QM_ReklamDestekGame>(this)] {
+    requestRewarded(*ads, AdNotReadyPanel, [panel = engine::Ref<QM_ReklamDestekGame>(this)] {
         if (QM_ReklamDestekGame* live = panel.get()) {
             live->x2Ver();
         }

@@ -25,6 +25,8 @@ public:
     engine::Ref<engine::Entity> player;
     /// The double-winnings button, hidden once used.
     engine::Ref<engine::Entity> x2bttn;
+    /// Shown when a rewarded advert is asked for before one has loaded.
+    engine::Ref<engine::Entity> AdNotReadyPanel;
     /// Controls that need an advert; hidden when the run has no advertising service.
     std::vector<engine::Ref<engine::Entity>> advertControls;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Entity.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/profile/ProfileOf.hpp"
+#include "game/rewards/adverts/RewardedRequest.hpp"
 #include "platform/ads/AdService.hpp"
 
 namespace game {
@@ -50,14 +51,15 @@ void QM_ReklamDestekMenu::showRewarded(void (QM_ReklamDestekMenu::*payAndConfirm
         return;
     }
     // A watched advert pays even when the menu has gone meanwhile; only the panel is skipped.
-    ads->showRewarded([menu = engine::Ref<QM_ReklamDestekMenu>(this), &gameEngine = engine(),
-                       payAndConfirm, coins, tokens] {
-        if (QM_ReklamDestekMenu* live = menu.get()) {
-            (live->*payAndConfirm)();
-        } else {
-            pay(gameEngine, coins, tokens);
-        }
-    });
+    requestRewarded(*ads, AdNotReadyPanel,
+                    [menu = engine::Ref<QM_ReklamDestekMenu>(this), &gameEngine = engine(),
+                     payAndConfirm, coins, tokens] {
+                        if (QM_ReklamDestekMenu* live = menu.get()) {
+                            (live->*payAndConfirm)();
+                        } else {
+                            pay(gameEngine, coins, tokens);
+                        }
+                    });
 }
 
 void QM_ReklamDestekMenu::CoinVer() {

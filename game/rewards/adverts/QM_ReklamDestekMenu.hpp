@@ -20,6 +20,8 @@ public:
 
     engine::Ref<engine::Entity> CoinOkPanel;
     engine::Ref<engine::Entity> TokenOkPanel;
+    /// Shown when a rewarded advert is asked for before one has loaded.
+    engine::Ref<engine::Entity> AdNotReadyPanel;
     /// Controls that need an advert; hidden when the run has no advertising service.
     std::vector<engine::Ref<engine::Entity>> advertControls;
     /// Shown in their place when the run has no advertising service.

@@ -201,6 +201,8 @@ TEST_F(AdvertPlacementRun, ResultsRewardsPayNothingWithoutAnAdvert) {
         EXPECT_EQ(find(run, "Canvas/GameOver/Content/Get500Coins") != nullptr, c.controlsShown)
             << c.ads;
         EXPECT_EQ(find(run, "Canvas/GameOver/Content/DoubledOk"), nullptr) << c.ads;
+        EXPECT_EQ(find(run, "Canvas/GameOver/Content/AdNotReady") != nullptr, c.controlsShown)
+            << c.ads << ": a refused advert tells the player why nothing happens";
     }
 }
 
