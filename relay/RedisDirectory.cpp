@@ -2,6 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -13,6 +14,10 @@ const std::string kRelays = "rushline:relays";
 
 std::string aliveKey(const std::string& relay) {
     return "rushline:relay:" + relay;
+}
+
+std::string handedKey(const std::string& relay) {
+    return "rushline:handed:" + relay;
 }
 
 std::string waitingKey(const std::string& game) {
@@ -31,6 +36,44 @@ std::optional<ListedRoom> roomOf(const std::string& entry) {
     }
     return ListedRoom{entry.substr(0, split), entry.substr(split + 1)};
 }
+
+// A room handed to a relay counts for it this long on top of its beat, as in the local directory:
+// a burst of hand-offs before the relay beats again would otherwise all go to the one that looked
+// least loaded. The hand-offs are kept apart from the beat's count, which each beat overwrites.
+constexpr int kHandOverMilliseconds = 1000;
+
+// Picks the least loaded live relay and records the hand-off in one step on the server, so fronts
+// on several machines see each other's hand-offs at once, timed by the server's one clock. Relays
+// whose liveness key ran out are dropped on the way. ARGV: the relay to skip, the hand-over time
+// in milliseconds, a token that keeps this hand-off's entry apart from any other's.
+constexpr const char* kLeastLoadedScript = R"(
+local clock = redis.call('TIME')
+local now = tonumber(clock[1]) * 1000000 + tonumber(clock[2])
+local window = tonumber(ARGV[2]) * 1000
+local relays = redis.call('ZRANGE', 'rushline:relays', 0, -1, 'WITHSCORES')
+local best, fewest = nil, nil
+for i = 1, #relays, 2 do
+  local relay = relays[i]
+  if relay ~= ARGV[1] then
+    if redis.call('EXISTS', 'rushline:relay:' .. relay) == 1 then
+      local handed = 'rushline:handed:' .. relay
+      redis.call('ZREMRANGEBYSCORE', handed, '-inf', now - window)
+      local load = tonumber(relays[i + 1]) + redis.call('ZCARD', handed)
+      if fewest == nil or load < fewest then
+        best, fewest = relay, load
+      end
+    else
+      redis.call('ZREM', 'rushline:relays', relay)
+    end
+  end
+end
+if best then
+  local handed = 'rushline:handed:' .. best
+  redis.call('ZADD', handed, now, now .. ':' .. ARGV[3])
+  redis.call('PEXPIRE', handed, 2 * tonumber(ARGV[2]))
+end
+return best
+)";
 
 constexpr timeval kConnectTimeout{1, 0};
 constexpr timeval kCommandTimeout{0, 500'000};
@@ -127,28 +170,19 @@ void RedisDirectory::heartbeat(const std::string& relay, std::size_t rooms, bool
 
 void RedisDirectory::retire(const std::string& relay) {
     const std::lock_guard lock(mutex_);
-    (void)command({"DEL", aliveKey(relay)});
+    (void)command({"DEL", aliveKey(relay), handedKey(relay)});
     (void)command({"ZREM", kRelays, relay});
 }
 
 std::optional<std::string> RedisDirectory::leastLoaded(const std::string& except) {
     const std::lock_guard lock(mutex_);
-    const Reply reply = command({"ZRANGE", kRelays, "0", "-1"});
-    if (!reply || reply->type != REDIS_REPLY_ARRAY) {
+    const Reply reply =
+        command({"EVAL", kLeastLoadedScript, "0", except, std::to_string(kHandOverMilliseconds),
+                 std::to_string(handOverTokens_())});
+    if (!reply || reply->type != REDIS_REPLY_STRING) {
         return std::nullopt;
     }
-    for (std::size_t i = 0; i < reply->elements; ++i) {
-        const redisReply* element = reply->element[i];
-        const std::string relay(element->str, element->len);
-        if (relay == except) {
-            continue;
-        }
-        if (alive(relay)) {
-            return relay;
-        }
-        (void)command({"ZREM", kRelays, relay});
-    }
-    return std::nullopt;
+    return std::string(reply->str, reply->len);
 }
 
 void RedisDirectory::offer(const std::string& game, const ListedRoom& room) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 
 #include "relay/RoomDirectory.hpp"
@@ -31,6 +32,7 @@ public:
 
     void heartbeat(const std::string& relay, std::size_t rooms, bool takesRooms) override;
     void retire(const std::string& relay) override;
+    /// Counts the rooms any front handed out lately too, so a burst of new rooms spreads out.
     [[nodiscard]] std::optional<std::string> leastLoaded(const std::string& except) override;
     void offer(const std::string& game, const ListedRoom& room) override;
     void withdraw(const std::string& game, const ListedRoom& room) override;
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<redisContext, ContextDeleter> context_;
     std::chrono::steady_clock::time_point nextAttempt_;
     bool reported_ = false;
+    std::mt19937_64 handOverTokens_{std::random_device{}()};
 };
 
 }  // namespace relay

@@ -11,6 +11,7 @@
 
 #include "ChildProcess.hpp"
 #include "ProcessGroup.hpp"
+#include "relay/RedisDirectory.hpp"
 
 namespace {
 
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kStep = 10s;
 constexpr const char* kRedisServer = "/usr/bin/redis-server";
+constexpr const char* kLoopback = "127.0.0.1";
 
 /// A TCP port that nothing listens on right now.
 int freeTcpPort() {
@@ -42,24 +44,18 @@ std::string wordAfter(const std::string& line, const std::string& prefix) {
     return line.substr(start, line.find(' ', start) - start);
 }
 
-/// Relays of several machines, played by processes on loopback: two fronts and two relays that
-/// host rooms, sharing a room directory in a Redis server the test starts.
-class RelayDirectory : public ::testing::Test {
+/// A Redis server the test starts on a free loopback port, and the processes of the test.
+class RedisServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kRedisServer)) << "redis-server is not installed";
-        const std::string port = std::to_string(freeTcpPort());
+        redisPort_ = freeTcpPort();
+        const std::string port = std::to_string(redisPort_);
         auto& redis =
             start("redis", kRedisServer,
                   {"--port", port, "--bind", "127.0.0.1", "--save", "", "--appendonly", "no"});
         ASSERT_TRUE(redis.waitFor("Ready to accept connections", kStep));
         directory_ = "redis://127.0.0.1:" + port;
-        for (const char* name : {"workerA", "workerB"}) {
-            workers_[name] = startRelay(name, false);
-        }
-        for (const char* name : {"frontA", "frontB"}) {
-            fronts_[name] = startRelay(name, true);
-        }
     }
 
     void TearDown() override {
@@ -75,6 +71,52 @@ protected:
             throw std::runtime_error(name + " did not start");
         }
         return *process;
+    }
+
+    ProcessGroup processes_;
+    int redisPort_ = 0;
+    std::string directory_;
+};
+
+// Fronts hand players over in a burst, before any relay has created their rooms and beaten again;
+// the relays' beats, which rewrite their room counts, must not wipe out the hand-offs counted.
+TEST_F(RedisServerTest, ABurstOfNewRoomsSpreadsOverTheRelaysBeforeTheyBeatAgain) {
+    relay::RedisDirectory front(kLoopback, static_cast<std::uint16_t>(redisPort_));
+    relay::RedisDirectory otherFront(kLoopback, static_cast<std::uint16_t>(redisPort_));
+    ASSERT_TRUE(front.connect());
+    ASSERT_TRUE(otherFront.connect());
+    front.heartbeat("a:1", 0, true);
+    front.heartbeat("b:2", 2, true);
+    std::map<std::string, int> handed;
+    for (int i = 0; i < 6; ++i) {
+        auto& asking = i % 2 == 0 ? front : otherFront;
+        ++handed[asking.leastLoaded("").value_or("none")];
+    }
+    // a takes two to catch up with b, then they alternate: 4 and 2.
+    EXPECT_EQ(handed, (std::map<std::string, int>{{"a:1", 4}, {"b:2", 2}}));
+    front.heartbeat("a:1", 4, true);  // its rooms were created: they count twice a while
+    front.heartbeat("b:2", 2, true);
+    EXPECT_EQ(otherFront.leastLoaded(""), "b:2");
+    EXPECT_EQ(front.leastLoaded("b:2"), "a:1") << "a relay is never sent to itself";
+    front.retire("a:1");
+    EXPECT_EQ(front.leastLoaded(""), "b:2");
+}
+
+/// Relays of several machines, played by processes on loopback: two fronts and two relays that
+/// host rooms, sharing a room directory in a Redis server the test starts.
+class RelayDirectory : public RedisServerTest {
+protected:
+    void SetUp() override {
+        RedisServerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (const char* name : {"workerA", "workerB"}) {
+            workers_[name] = startRelay(name, false);
+        }
+        for (const char* name : {"frontA", "frontB"}) {
+            fronts_[name] = startRelay(name, true);
+        }
     }
 
     /// Starts a relay and returns the address it listens on.
@@ -142,8 +184,6 @@ protected:
         return {};
     }
 
-    ProcessGroup processes_;
-    std::string directory_;
     std::map<std::string, std::string> workers_;
     std::map<std::string, std::string> fronts_;
 };
