@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.hpp"
 #include "platform/netplay/protocol/Codec.hpp"
+#include "relay/DatagramBatch.hpp"
 #include "relay/LocalDirectory.hpp"
 
 namespace relay {
@@ -125,6 +126,7 @@ bool RelayServer::start() {
         return false;
     }
     sentMarks_.assign(host_->peerCount, false);
+    DatagramBatch::enable(host_->socket);
     // The kernel grants what its limit allows; the default buffer stays when it allows no more.
     (void)enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
     host_->maximumPacketSize = kEnetPacketCap;
@@ -172,10 +174,19 @@ void RelayServer::service(std::uint32_t timeoutMs) {
         ++eventsLastPass_;
         result = enet_host_check_events(host_.get(), &event);
     }
-    enet_host_flush(host_.get());
+    flush();
     disconnectBackedUpPeers();
     sweepHalfOpen();
     heartbeatWhenDue();
+}
+
+void RelayServer::flush() {
+    enet_host_flush(host_.get());
+    DatagramBatch::flush();
+}
+
+DatagramCounts RelayServer::datagramCounts() const {
+    return host_ ? DatagramBatch::counts(host_->socket) : DatagramCounts{};
 }
 
 void RelayServer::disconnectBackedUpPeers() {
@@ -196,7 +207,7 @@ void RelayServer::disconnectBackedUpPeers() {
     sentThisPass_.clear();
     // The disconnect and what the kicks told the room leave now rather than on the next wake-up.
     if (kicked) {
-        enet_host_flush(host_.get());
+        flush();
     }
 }
 
@@ -319,7 +330,8 @@ std::string RelayServer::statsLine() {
         " bytes_out_per_s=" + rate(c.bytesOut, b.bytesOut) + " drops=" + std::to_string(c.drops) +
         " kicks=" + std::to_string(c.kicks) + " speed_flags=" + std::to_string(c.speedFlags) +
         " redirects=" + std::to_string(c.redirects) +
-        " half_open_dropped=" + std::to_string(c.halfOpenDropped) + " at=" + address_ +
+        " half_open_dropped=" + std::to_string(c.halfOpenDropped) +
+        " oversized_dropped=" + std::to_string(datagramCounts().oversized) + " at=" + address_ +
         (draining_ ? " draining" : "");
     lastStats_ = counters_;
     lastStatsTime_ = now;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/netplay/protocol/Messages.hpp"
+#include "relay/DatagramBatch.hpp"
 #include "relay/HalfOpenGuard.hpp"
 #include "relay/RelayRoom.hpp"
 #include "relay/RelaySettings.hpp"
@@ -76,6 +77,8 @@ public:
     [[nodiscard]] const std::string& address() const { return address_; }
     /// The totals so far.
     [[nodiscard]] const RelayCounters& counters() const { return counters_; }
+    /// What the batched socket calls did, as seen from the thread that services this relay.
+    [[nodiscard]] DatagramCounts datagramCounts() const;
     /// Writes the one-line summary of the counters to the log.
     void logCounters();
     /// The summary line as of the last heartbeat; safe to read from any thread.
@@ -144,6 +147,8 @@ private:
     /// Why keeping `bytes` more for `actor` would pass the room's caps, or empty when it fits.
     [[nodiscard]] std::string bufferRefusal(const RelayRoom& room, std::int32_t actor,
                                             std::size_t bytes) const;
+    /// Sends everything queued on the host now, in as few system calls as batching allows.
+    void flush();
     void sweepHalfOpen();
     /// Disconnects the peers sent to in this pass that hold more than the queue cap.
     void disconnectBackedUpPeers();

@@ -28,6 +28,7 @@
 
 #include "engine/core/Log.hpp"
 #include "platform/netplay/protocol/Codec.hpp"
+#include "relay/DatagramBatch.hpp"
 #include "relay/LocalDirectory.hpp"
 #include "relay/RelayCluster.hpp"
 #include "relay/RelayServer.hpp"
@@ -187,6 +188,9 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
                                             net::kChannelCount, 0, 0),
                            enet_host_destroy);
         sockets.push_back({hosts.back()->socket, POLLIN, 0});
+        // The generators batch their datagrams as the relay does, so they cost it less of the
+        // machine.
+        relay::DatagramBatch::enable(hosts.back()->socket);
     }
     const auto hostOf = [&](std::size_t car) { return hosts[car / kCarsPerHost].get(); };
     // The hosts a car sent on since the last flush.
@@ -334,6 +338,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
                 unflushed[h] = false;
             }
         }
+        relay::DatagramBatch::flush();
     };
     const auto setupDeadline = Clock::now() + 60s;
     while (seated < cars && Clock::now() < setupDeadline) {
@@ -349,6 +354,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
                 sendTo(car, net::JoinRandomRoom{});
             }
         }
+        flush();
     }
     if (seated < cars) {
         std::fprintf(stderr, "generator %d: %zu of %zu cars seated\n", generator, seated, cars);
@@ -369,10 +375,20 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
                                           {net::Vec3{}, net::Quat{}, net::Vec3{}, stampNow()}});
         });
         flush();
-        // Sleep on the sockets rather than spin, so the generators leave the relay its core.
-        waitUntilReadableOrDue(sockets, pacer);
+        // Sleep on the sockets rather than spin, so the generators leave the relay its core; not
+        // while a batch holds datagrams the kernel has already handed over.
+        const bool held = std::any_of(sockets.begin(), sockets.end(), [](const pollfd& s) {
+            return relay::DatagramBatch::holdsReceived(s.fd);
+        });
+        if (held) {
+            for (auto& socket : sockets) {
+                socket.revents = 0;
+            }
+        } else {
+            waitUntilReadableOrDue(sockets, pacer);
+        }
         for (std::size_t h = 0; h < hosts.size(); ++h) {
-            if (sockets[h].revents != 0) {
+            if (sockets[h].revents != 0 || relay::DatagramBatch::holdsReceived(sockets[h].fd)) {
                 pump(hosts[h].get());
             }
         }

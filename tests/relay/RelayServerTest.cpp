@@ -1,6 +1,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -93,6 +94,74 @@ TEST_F(RelayTest, NeitherEndThinsTheStreamsAfterASlowRoundTrip) {
     auto& peer = greet();
     ASSERT_TRUE(pumpUntil([&] { return peer.enetPeer().packetThrottleDeceleration == 0; }))
         << "ENet's default deceleration is " << ENET_PEER_PACKET_THROTTLE_DECELERATION;
+}
+
+// A pass relays a burst to many peers in a few batched sends and sends it all before it returns:
+// nothing waits for a later pass, and every peer gets its stream complete and in order.
+TEST_F(RelayTest, ABurstRelayedInOnePassLeavesBeforeThePassEndsInOrderPerPeer) {
+    constexpr int kPairs = 40;
+    relay::RelaySettings settings;
+    settings.maxPeersPerAddress = 2 * kPairs;
+    settings.maxRoomsPerAddress = kPairs;
+    startRelay(settings);
+    std::vector<RawPeer*> senders;
+    std::vector<RawPeer*> receivers;
+    for (int i = 0; i < kPairs; ++i) {
+        const std::string name = "burst-" + std::to_string(i);
+        senders.push_back(&createRoom(name));
+        auto& receiver = greet();
+        receiver.send(net::JoinRoom{name, {}});
+        ASSERT_TRUE(pumpUntil([&] { return receiver.last<net::RoomJoined>() != nullptr; }));
+        receivers.push_back(&receiver);
+        senders.back()->send(net::Instantiate{"Car", {1001}, {}, {}, {}});
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(receivers.begin(), receivers.end(), [](const RawPeer* r) {
+            return r->last<net::InstantiateEvent>() != nullptr;
+        });
+    }));
+
+    const auto before = relay_->datagramCounts();
+    const std::uint64_t messagesBefore = relay_->counters().messagesIn;
+    for (auto* sender : senders) {
+        for (std::int32_t sequence = 1; sequence <= 3; ++sequence) {
+            sender->send(net::StreamUpdate{1001, sequence, {net::Vec3{}}});
+        }
+    }
+    // Only the relay is serviced until it has taken the burst in; then only the receivers, so
+    // what the relay did not send before its last pass ended never arrives.
+    ASSERT_TRUE(testing_support::pumpUntil(
+        [this] { relay_->service(0); },
+        [&] { return relay_->counters().messagesIn - messagesBefore == 3U * kPairs; }));
+    const auto sequences = [](const RawPeer& peer) {
+        std::vector<std::int32_t> seen;
+        for (const auto& m : peer.received()) {
+            if (const auto* stream = std::get_if<net::StreamEvent>(&m)) {
+                seen.push_back(stream->sequence);
+            }
+        }
+        return seen;
+    };
+    const std::vector<std::int32_t> all = {1, 2, 3};
+    const bool complete = testing_support::pumpUntil(
+        [&] {
+            for (auto* receiver : receivers) {
+                receiver->service();
+            }
+        },
+        [&] {
+            return std::all_of(receivers.begin(), receivers.end(),
+                               [&](const RawPeer* r) { return sequences(*r) == all; });
+        },
+        1s);
+    for (int i = 0; i < kPairs; ++i) {
+        EXPECT_EQ(sequences(*receivers[i]), all) << "receiver " << i;
+    }
+    ASSERT_TRUE(complete);
+    const auto after = relay_->datagramCounts();
+    EXPECT_GE(after.sent - before.sent, static_cast<std::uint64_t>(kPairs));
+    EXPECT_LT(after.sendCalls - before.sendCalls, after.sent - before.sent);
+    EXPECT_LT(after.receiveCalls - before.receiveCalls, after.received - before.received);
 }
 
 struct Violation {
