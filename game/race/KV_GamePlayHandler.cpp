@@ -210,7 +210,7 @@ void KV_GamePlayHandler::SpawnCar() {
         body->setVelocity({0.0f, 0.0f, minimumSpeed / 1.75f});
     }
     auto* controller = car->getComponent<platform::vehicle::VehicleController>();
-    if (controller && (dayOrNight == DayOrNight::Night || dayOrNight == DayOrNight::Rainy)) {
+    if (controller && drivesWithHeadlights(dayOrNight)) {
         controller->setLowBeamHeadlightsOn(true);
     }
 }

@@ -143,6 +143,7 @@ void buildWorld(engine::Engine& engine, const RaceSceneLayout& layout) {
     traffic.slowLaneSpeed = layout.slowTraffic;
     traffic.fastLaneSpeed = layout.fastTraffic;
     traffic.mix = layout.trafficMix;
+    traffic.headlights = drivesWithHeadlights(layout.dayOrNight);
     engine.createEntity("KV_TrafficPooling", &world)
         .addComponent<racing::KV_TrafficPooling>(traffic);
     buildHorizon(engine, world, layout);

@@ -39,8 +39,8 @@ void KV_TrafficPooling::awake() {
 void KV_TrafficPooling::buildCars() {
     const glm::vec3 parked = transform().position() - glm::vec3(0.0f, 0.0f, kParkedBehind);
     for (int index = 0; index < settings_.carCount; ++index) {
-        KV_TrafficCar& car =
-            TrafficCarBuilder::build(engine(), entity(), index, trafficLayer_, settings_.mix);
+        KV_TrafficCar& car = TrafficCarBuilder::build(engine(), entity(), index, trafficLayer_,
+                                                      settings_.mix, settings_.headlights);
         car.transform().setPosition(parked);
         car.entity().setActive(false);
         cars_.emplace_back(&car);

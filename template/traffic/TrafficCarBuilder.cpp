@@ -208,11 +208,17 @@ void addWheels(engine::Engine& engine, engine::Entity& car, const BodyShape& sha
     }
 }
 
-void addLights(engine::Engine& engine, engine::Entity& car, const SharedParts& parts) {
+void addLights(engine::Engine& engine, engine::Entity& car, const SharedParts& parts,
+               bool headlights) {
     auto& lamps = engine.createEntity("Lamps", &car);
     lamps.setLayer(car.layer());
     lamps.addComponent<engine::MeshRenderer>(parts.lamps, nullptr)
         .setSharedMaterials({materials().headlamp, materials().taillamp});
+    // A beam by day would light nothing one could see, yet every lit lamp costs each pixel it
+    // may reach.
+    if (!headlights) {
+        return;
+    }
     auto& beam = engine.createEntity("Headlight Beam", &car);
     beam.setLayer(car.layer());
     beam.transform().setLocalPosition({0.0f, 0.7f, 0.5f * parts.length});
@@ -231,7 +237,7 @@ void TrafficCarBuilder::prepare() {
 }
 
 KV_TrafficCar& TrafficCarBuilder::build(engine::Engine& engine, engine::Entity& parent, int index,
-                                        int layer, TrafficMix mix) {
+                                        int layer, TrafficMix mix, bool headlights) {
     const std::vector<int>& cycle = shapeCycle(mix);
     const int shapeIndex = cycle[static_cast<std::size_t>(index) % cycle.size()];
     const BodyShape& shape = bodyShapes()[static_cast<std::size_t>(shapeIndex)];
@@ -257,7 +263,7 @@ KV_TrafficCar& TrafficCarBuilder::build(engine::Engine& engine, engine::Entity& 
     glass.setLayer(layer);
     glass.addComponent<engine::MeshRenderer>(parts.windows, materials().glass);
     addWheels(engine, car, shape);
-    addLights(engine, car, parts);
+    addLights(engine, car, parts, headlights);
     return traffic;
 }
 

@@ -22,6 +22,9 @@ struct TrafficSettings {
     /// Each car drives up to this fraction slower or faster than its lane.
     float speedSpread = 0.1f;
     TrafficMix mix = TrafficMix::Mixed;
+    /// The cars drive with their headlight beams lit, as at night or in the rain; by day their
+    /// lamps only glow.
+    bool headlights = false;
     /// Seconds a lane change takes.
     float laneChangeSeconds = 1.25f;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/EngineModule.hpp"
+#include "engine/render/Light.hpp"
 #include "engine/ui/Slider.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
@@ -12,6 +13,7 @@
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "support/GameScenesFixture.hpp"
 #include "template/road/KV_RoadPooling.hpp"
+#include "template/traffic/KV_TrafficCar.hpp"
 #include "template/traffic/KV_TrafficPooling.hpp"
 
 namespace {
@@ -38,6 +40,34 @@ TEST_P(RaceSceneTest, ATwoWayRaceStartsThePlayerOnALaneCentreOfItsOwnDirection) 
     ASSERT_NE(onLane, -1) << "x " << x << " is on no lane centre";
     EXPECT_FALSE(traffic->facesOncoming(x));
     EXPECT_EQ(oncoming, static_cast<int>(lanes.size()) / 2);
+}
+
+// Headlight beams show on the road at night and in the rain; by day they would light nothing one
+// sees, so neither the player's car nor the traffic has them lit.
+TEST_P(RaceSceneTest, CarsLightTheirHeadlightBeamsOnlyAtNightAndInTheRain) {
+    // Scenes 2 to 9: day, night, rain, snow, day, night, rain, snow.
+    constexpr bool kLit[] = {false, true, true, false, false, true, true, false};
+    const bool lit = kLit[GetParam() - 2];
+    engine.loadFirstScene(GetParam());
+    frames(2);
+    int traffic = 0;
+    int player = 0;
+    for (const auto* light : engine.findObjectsOfType<engine::Light>(true)) {
+        if (light->type() != engine::Light::Type::Spot || !light->isActiveAndEnabled()) {
+            continue;
+        }
+        const bool ofTraffic = light->entity().name() == "Headlight Beam";
+        ++(ofTraffic ? traffic : player);
+    }
+    const auto* pool = engine.findObjectOfType<racing::KV_TrafficPooling>();
+    ASSERT_NE(pool, nullptr);
+    int cars = 0;
+    for (const auto* car : pool->cars()) {
+        cars += car->entity().activeInHierarchy() ? 1 : 0;
+    }
+    ASSERT_GT(cars, 0) << "traffic on the road";
+    EXPECT_EQ(traffic, lit ? cars : 0) << "scene " << GetParam();
+    EXPECT_EQ(player, lit ? 2 : 0) << "scene " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RaceSceneTest, ::testing::Range(2, 10));
