@@ -194,6 +194,8 @@ void measureFrames(benchmark::State& state, int scene, double settleSeconds) {
     state.counters["draws"] = run.renderer->stats().meshDraws;
     state.counters["ui_draws"] = run.renderer->stats().uiDrawCalls;
     state.counters["lamps"] = run.renderer->stats().shadingLamps;
+    state.counters["lamps_in_view"] = run.renderer->stats().lampsInView;
+    state.counters["triangles"] = static_cast<double>(run.renderer->stats().triangles);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

@@ -70,6 +70,8 @@ void GlRenderer::draw(Engine& engine) {
     }
     stats_.meshDraws = scene_.meshDraws();
     stats_.shadingLamps = scene_.shadingLamps();
+    stats_.lampsInView = scene_.lampsInView();
+    stats_.triangles = scene_.triangles();
     stats_.scenePixels = offScreen ? sceneSize : viewport_;
     stats_.uiDrawCalls = 0;
     if (const UiSystem* ui = engine.findModule<UiSystem>()) {

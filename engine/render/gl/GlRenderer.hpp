@@ -29,8 +29,12 @@ public:
     struct Stats {
         int meshDraws = 0;
         int uiDrawCalls = 0;
-        /// Point and spot lamps that shaded the scene.
+        /// The most point and spot lamps that shaded one mesh of the scene.
         int shadingLamps = 0;
+        /// Lit lamps whose light could reach what showed.
+        int lampsInView = 0;
+        /// Triangles of the mesh draws.
+        long long triangles = 0;
         /// The resolution the 3D scene was drawn at.
         glm::ivec2 scenePixels{0};
     };

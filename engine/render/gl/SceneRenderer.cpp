@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -186,18 +187,33 @@ bool sphereInView(const glm::vec3& center, float radius, const glm::mat4& viewPr
     return clip.w > -radius && std::abs(clip.x) <= clip.w + pad && std::abs(clip.y) <= clip.w + pad;
 }
 
-/// Whether a mesh may show: in the view and nearer than `farthest`, past which fog hides
-/// everything.
-bool inView(const RenderFrame::MeshDraw& draw, const glm::mat4& viewProjection,
-            const glm::vec3& eye, float farthest) {
+/// A sphere round a mesh as placed in the world.
+struct Sphere {
+    glm::vec3 center;
+    float radius;
+};
+
+Sphere boundsOf(const RenderFrame::MeshDraw& draw) {
     const Bounds& bounds = draw.mesh->bounds();
     const glm::vec3 center(draw.localToWorld * glm::vec4(bounds.center(), 1.0f));
     const float scale = std::max({glm::length(glm::vec3(draw.localToWorld[0])),
                                   glm::length(glm::vec3(draw.localToWorld[1])),
                                   glm::length(glm::vec3(draw.localToWorld[2]))});
-    const float radius = glm::length(bounds.extents()) * scale;
-    return glm::distance(center, eye) - radius < farthest &&
-           sphereInView(center, radius, viewProjection);
+    return {center, glm::length(bounds.extents()) * scale};
+}
+
+/// Whether a mesh may show: in the view and nearer than `farthest`, past which fog hides
+/// everything.
+bool inView(const Sphere& bounds, const glm::mat4& viewProjection, const glm::vec3& eye,
+            float farthest) {
+    return glm::distance(bounds.center, eye) - bounds.radius < farthest &&
+           sphereInView(bounds.center, bounds.radius, viewProjection);
+}
+
+/// Lamps a program is compiled for: up to two as they come, more in even counts with a dark
+/// one spare, so that few programs are ever compiled.
+int programLamps(int lamps) {
+    return lamps <= 2 ? lamps : (lamps + 1) / 2 * 2;
 }
 
 /// How far a lamp shining at the camera still flares, in metres.
@@ -258,7 +274,28 @@ SceneRenderer::LitShader::LitShader(const LitVariant& variant)
                   std::to_string(variant.lamps) + "\n" + kLitFragment),
       lamps(variant.lamps),
       color(program.uniform("materialColor")),
-      emission(program.uniform("emission")) {}
+      emission(program.uniform("emission")),
+      lightPosition(program.uniform("lightPosition")),
+      lightDirection(program.uniform("lightDirection")),
+      lightColor(program.uniform("lightColor")),
+      lightRange(program.uniform("lightRange")),
+      lightSpotCosine(program.uniform("lightSpotCosine")) {}
+
+bool SceneRenderer::Lamp::reaches(const glm::vec3& center, float radius) const {
+    const glm::vec3 offset = center - position;
+    const float distanceSquared = glm::dot(offset, offset);
+    if (distanceSquared > (range + radius) * (range + radius)) {
+        return false;
+    }
+    if (spotCosine <= -1.0f) {
+        return true;
+    }
+    // The sphere misses the cone when it lies wholly behind the lamp or wholly outside the
+    // cone's side: its centre is farther than its radius from that surface.
+    const float along = glm::dot(offset, direction);
+    const float across = std::sqrt(std::max(distanceSquared - along * along, 0.0f));
+    return along >= -radius && spotCosine * across - spotSine * along <= radius;
+}
 
 SceneRenderer::SceneRenderer(TextureCache& textures, FontLibrary& fonts)
     : textures_(textures),
@@ -274,6 +311,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures, FontLibrary& fonts)
 void SceneRenderer::draw(const RenderFrame& frame, glm::ivec2 size, double time) {
     meshDraws_ = 0;
     shadingLamps_ = 0;
+    triangles_ = 0;
+    lighting_.lamps.clear();
     if (!frame.camera || size.x < 1 || size.y < 1) {
         return;
     }
@@ -346,54 +385,67 @@ void SceneRenderer::gatherLighting(const RenderFrame& frame, const glm::vec3& ey
     // Lamps whose reach lies outside the view or past the fog's end light nothing that shows;
     // leaving them out spares every pixel their share of the shading.
     const float farthest = frame.environment.fogEnd;
-    std::vector<const RenderFrame::LightItem*> lamps;
+    std::vector<const RenderFrame::LightItem*> lit;
     for (const RenderFrame::LightItem& item : frame.lights) {
         const Light& light = *item.light;
         if (light.type() != Light::Type::Directional && light.intensity() > 0.0f &&
             glm::distance(item.position, eye) - light.range() < farthest &&
             sphereInView(item.position, light.range(), viewProjection)) {
-            lamps.push_back(&item);
+            lit.push_back(&item);
         }
     }
-    std::sort(lamps.begin(), lamps.end(), [&eye](const auto* a, const auto* b) {
+    std::sort(lit.begin(), lit.end(), [&eye](const auto* a, const auto* b) {
         return glm::distance(a->position, eye) < glm::distance(b->position, eye);
     });
-    // The preset caps what a pixel pays for lighting, however many lamps are in view.
-    const int count =
-        std::min({static_cast<int>(lamps.size()), frame.quality.shadingLamps(), kMaxLights});
-    shadingLamps_ = count;
-    // Programs come in even lamp counts, the spare one dark, so that few are ever compiled.
-    l.lamps = (count + 1) / 2 * 2;
-    l.position.fill(glm::vec3(0.0f));
-    l.direction.fill(glm::vec3(0.0f, 0.0f, 1.0f));
-    l.color.fill(glm::vec3(0.0f));
-    l.range.fill(1.0f);
-    l.spotCosine.fill(-2.0f);
-    for (int i = 0; i < count; ++i) {
-        const auto& item = *lamps[static_cast<std::size_t>(i)];
-        const auto at = static_cast<std::size_t>(i);
-        l.position[at] = item.position;
-        l.direction[at] = glm::normalize(item.direction);
-        l.color[at] = rgb(item.light->color()) * item.light->intensity();
-        l.range[at] = item.light->range();
-        l.spotCosine[at] = item.light->type() == Light::Type::Spot
-                               ? std::cos(glm::radians(item.light->spotAngle() * 0.5f))
-                               : -2.0f;
+    // The preset caps what a pixel pays for lighting, however many lamps are in view: a mesh
+    // is shaded by as many of those that reach it as the preset allows. Basic lights leave
+    // all but the nearest lamps to their glow.
+    const RenderQuality& quality = frame.quality;
+    l.perMesh = std::min(quality.shadingLamps(), kMaxLights);
+    const std::size_t kept = std::min(
+        lit.size(),
+        quality.hqLights ? std::size_t{64} : static_cast<std::size_t>(RenderQuality::kBasicLamps));
+    l.lamps.clear();
+    for (std::size_t i = 0; i < kept; ++i) {
+        const RenderFrame::LightItem& item = *lit[i];
+        Lamp lamp;
+        lamp.position = item.position;
+        lamp.direction = glm::normalize(item.direction);
+        lamp.color = rgb(item.light->color()) * item.light->intensity();
+        lamp.range = item.light->range();
+        if (item.light->type() == Light::Type::Spot) {
+            const float half = glm::radians(item.light->spotAngle() * 0.5f);
+            lamp.spotCosine = std::cos(half);
+            lamp.spotSine = std::sin(half);
+        }
+        l.lamps.push_back(lamp);
     }
 }
 
+SceneRenderer::LampSet SceneRenderer::lampsFor(const glm::vec3& center, float radius) const {
+    LampSet set = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < lighting_.lamps.size() && count < lighting_.perMesh; ++i) {
+        if (lighting_.lamps[i].reaches(center, radius)) {
+            set |= LampSet{1} << i;
+            ++count;
+        }
+    }
+    return set;
+}
+
 SceneRenderer::LitVariant SceneRenderer::variantFor(const RenderFrame& frame,
-                                                    const Material& material) const {
+                                                    const Material& material, LampSet lamps) const {
     LitVariant variant;
     variant.unlit = material.unlit();
     variant.textured = material.texture() && !material.texture()->empty();
     variant.snow = !variant.unlit && frame.environment.look == Environment::Look::Snow;
-    variant.lamps = variant.unlit ? 0 : lighting_.lamps;
+    variant.lamps = variant.unlit ? 0 : programLamps(std::popcount(lamps));
     return variant;
 }
 
-const SceneRenderer::LitShader* SceneRenderer::useLit(const RenderFrame& frame,
-                                                      const LitVariant& variant) {
+SceneRenderer::LitShader* SceneRenderer::useLit(const RenderFrame& frame,
+                                                const LitVariant& variant) {
     auto [it, added] = shaders_.try_emplace(variant.key());
     if (added) {
         it->second = std::make_unique<LitShader>(variant);
@@ -406,6 +458,8 @@ const SceneRenderer::LitShader* SceneRenderer::useLit(const RenderFrame& frame,
     if (shader.preparedFrame != drawnFrames_) {
         setFrameUniforms(frame, shader);
         shader.preparedFrame = drawnFrames_;
+        // Lamps are this frame's places in the list; a new frame has a new list.
+        shader.lampSet = ~LampSet{0};
     }
     return &shader;
 }
@@ -422,20 +476,46 @@ void SceneRenderer::setFrameUniforms(const RenderFrame& frame, const LitShader& 
     ShaderProgram::set(lit.uniform("fogColor"), rgb(env.fogColor));
     ShaderProgram::set(lit.uniform("fogRange"), glm::vec2(env.fogStart, env.fogEnd));
     ShaderProgram::set(lit.uniform("albedoMap"), 0);
-    if (shader.lamps > 0) {
-        glUniform3fv(lit.uniform("lightPosition"), shader.lamps, &l.position[0].x);
-        glUniform3fv(lit.uniform("lightDirection"), shader.lamps, &l.direction[0].x);
-        glUniform3fv(lit.uniform("lightColor"), shader.lamps, &l.color[0].x);
-        glUniform1fv(lit.uniform("lightRange"), shader.lamps, l.range.data());
-        glUniform1fv(lit.uniform("lightSpotCosine"), shader.lamps, l.spotCosine.data());
+}
+
+void SceneRenderer::setLamps(LitShader& shader, LampSet lamps) const {
+    if (shader.lamps == 0 || shader.lampSet == lamps) {
+        return;
     }
+    shader.lampSet = lamps;
+    std::array<glm::vec3, kMaxLights> position{};
+    std::array<glm::vec3, kMaxLights> direction{};
+    std::array<glm::vec3, kMaxLights> color{};
+    std::array<float, kMaxLights> range{};
+    std::array<float, kMaxLights> spotCosine{};
+    direction.fill(glm::vec3(0.0f, 0.0f, 1.0f));
+    range.fill(1.0f);
+    spotCosine.fill(-2.0f);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lighting_.lamps.size() && at < kMaxLights; ++i) {
+        if ((lamps >> i & 1u) == 0) {
+            continue;
+        }
+        const Lamp& lamp = lighting_.lamps[i];
+        position[at] = lamp.position;
+        direction[at] = lamp.direction;
+        color[at] = lamp.color;
+        range[at] = lamp.range;
+        spotCosine[at] = lamp.spotCosine;
+        ++at;
+    }
+    glUniform3fv(shader.lightPosition, shader.lamps, &position[0].x);
+    glUniform3fv(shader.lightDirection, shader.lamps, &direction[0].x);
+    glUniform3fv(shader.lightColor, shader.lamps, &color[0].x);
+    glUniform1fv(shader.lightRange, shader.lamps, range.data());
+    glUniform1fv(shader.lightSpotCosine, shader.lamps, spotCosine.data());
 }
 
 void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
     const std::vector<Batch> batches = batchesOf(frame, seeThrough);
     uploadInstances(batches);
     glActiveTexture(GL_TEXTURE0);
-    const LitShader* shader = nullptr;
+    LitShader* shader = nullptr;
     int shaderKey = -1;
     const Material* boundMaterial = nullptr;
     std::size_t firstInstance = 0;
@@ -448,7 +528,7 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
             continue;
         }
         const Material& material = *first.material;
-        const LitVariant variant = variantFor(frame, material);
+        const LitVariant variant = variantFor(frame, material, batch.lamps);
         if (variant.key() != shaderKey) {
             shader = useLit(frame, variant);
             shaderKey = variant.key();
@@ -457,6 +537,8 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
         if (!shader) {
             continue;
         }
+        setLamps(*shader, batch.lamps);
+        shadingLamps_ = std::max(shadingLamps_, std::popcount(batch.lamps));
         if (&material != boundMaterial) {
             const Color& c = material.color();
             ShaderProgram::set(shader->color, glm::vec4(c.r, c.g, c.b, c.a));
@@ -474,6 +556,7 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
             reinterpret_cast<const void*>(first.submesh.firstIndex * sizeof(std::uint32_t)),
             static_cast<GLsizei>(batch.draws.size()));
         ++meshDraws_;
+        triangles_ += static_cast<long long>(first.submesh.indexCount / 3 * batch.draws.size());
     }
     glBindVertexArray(0);
 }
@@ -486,18 +569,23 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batchesOf(const RenderFrame& fr
     struct Visible {
         int program;
         float depth;
+        LampSet lamps;
         const RenderFrame::MeshDraw* draw;
     };
     std::vector<Visible> visible;
     for (const RenderFrame::MeshDraw& draw : frame.meshes) {
         const float alpha = draw.material->color().a;
-        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f ||
-            !inView(draw, viewProjection, lighting_.eye, farthest)) {
+        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f) {
+            continue;
+        }
+        const Sphere bounds = boundsOf(draw);
+        if (!inView(bounds, viewProjection, lighting_.eye, farthest)) {
             continue;
         }
         const glm::vec4 clip = viewProjection * draw.localToWorld[3];
-        const int program = seeThrough ? 0 : variantFor(frame, *draw.material).key();
-        visible.push_back({program, seeThrough ? -clip.w : clip.w, &draw});
+        const LampSet lamps = draw.material->unlit() ? 0 : lampsFor(bounds.center, bounds.radius);
+        const int program = seeThrough ? 0 : variantFor(frame, *draw.material, lamps).key();
+        visible.push_back({program, seeThrough ? -clip.w : clip.w, lamps, &draw});
     }
     // See-through meshes one by one, farthest first, so they blend over what lies behind them.
     std::vector<Batch> batches;
@@ -505,15 +593,17 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batchesOf(const RenderFrame& fr
         std::sort(visible.begin(), visible.end(),
                   [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
         for (const Visible& v : visible) {
-            batches.push_back({v.program, v.depth, {v.draw}});
+            batches.push_back({v.program, v.depth, v.lamps, {v.draw}});
         }
         return batches;
     }
-    // Solid copies of one submesh with one material share a draw, nearest first; the draws go
-    // by program, and within one nearest first, so hidden pixels fail the depth test before
-    // they are shaded (that is most of a software renderer's cost).
-    auto sameBatch = [](const RenderFrame::MeshDraw& a, const RenderFrame::MeshDraw& b) {
-        return a.material == b.material && a.mesh == b.mesh &&
+    // Solid copies of one submesh with one material and the same lamps share a draw, nearest
+    // first; the draws go by program, and within one nearest first, so hidden pixels fail the
+    // depth test before they are shaded (that is most of a software renderer's cost).
+    auto sameBatch = [](const Batch& batch, const Visible& v) {
+        const RenderFrame::MeshDraw& a = *batch.draws.front();
+        const RenderFrame::MeshDraw& b = *v.draw;
+        return batch.lamps == v.lamps && a.material == b.material && a.mesh == b.mesh &&
                a.submesh.firstIndex == b.submesh.firstIndex &&
                a.submesh.indexCount == b.submesh.indexCount;
     };
@@ -528,11 +618,14 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batchesOf(const RenderFrame& fr
         if (a.draw->submesh.firstIndex != b.draw->submesh.firstIndex) {
             return a.draw->submesh.firstIndex < b.draw->submesh.firstIndex;
         }
+        if (a.lamps != b.lamps) {
+            return a.lamps < b.lamps;
+        }
         return a.depth < b.depth;
     });
     for (const Visible& v : visible) {
-        if (batches.empty() || !sameBatch(*batches.back().draws.front(), *v.draw)) {
-            batches.push_back({v.program, v.depth, {}});
+        if (batches.empty() || !sameBatch(batches.back(), v)) {
+            batches.push_back({v.program, v.depth, v.lamps, {}});
         }
         batches.back().draws.push_back(v.draw);
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -34,10 +33,16 @@ public:
 
     /// Mesh draw calls issued by the last `draw` (after culling; copies of a mesh share one).
     [[nodiscard]] int meshDraws() const { return meshDraws_; }
-    /// Lamps that shaded the last `draw`'s pixels.
+    /// The most lamps any mesh of the last `draw` was shaded with.
     [[nodiscard]] int shadingLamps() const { return shadingLamps_; }
+    /// Lit lamps of the last `draw` whose light could reach what shows, of which each mesh is
+    /// shaded by those that reach it.
+    [[nodiscard]] int lampsInView() const { return static_cast<int>(lighting_.lamps.size()); }
+    /// Triangles the mesh draws of the last `draw` issued.
+    [[nodiscard]] long long triangles() const { return triangles_; }
 
-    /// How many point and spot lights shade a surface at most: the nearest to the camera.
+    /// How many point and spot lights shade a surface at most: the nearest to the camera of
+    /// those that reach it.
     static constexpr int kMaxLights = RenderQuality::kMaxLamps;
 
 private:
@@ -51,6 +56,9 @@ private:
         [[nodiscard]] int key() const;
     };
 
+    /// Lamps of the frame, one bit each by their place in `Lighting::lamps`.
+    using LampSet = std::uint64_t;
+
     /// A lit program and where its per-draw uniforms are.
     struct LitShader {
         explicit LitShader(const LitVariant& variant);
@@ -58,8 +66,27 @@ private:
         int lamps = 0;
         GLint color = -1;
         GLint emission = -1;
-        /// The frame whose uniforms it holds.
+        GLint lightPosition = -1;
+        GLint lightDirection = -1;
+        GLint lightColor = -1;
+        GLint lightRange = -1;
+        GLint lightSpotCosine = -1;
+        /// The frame whose uniforms it holds, and the lamps it holds of that frame.
         std::uint64_t preparedFrame = 0;
+        LampSet lampSet = 0;
+    };
+
+    /// A point or spot light that may shade this frame.
+    struct Lamp {
+        glm::vec3 position{0.0f};
+        glm::vec3 direction{0.0f, 0.0f, 1.0f};
+        glm::vec3 color{0.0f};
+        float range = 1.0f;
+        /// Of half the cone's angle; -2 for a point light, which shines all round.
+        float spotCosine = -2.0f;
+        float spotSine = 1.0f;
+        /// Whether its light can fall on anything of the sphere at `center`.
+        [[nodiscard]] bool reaches(const glm::vec3& center, float radius) const;
     };
 
     /// The light of the frame being drawn, worked out once for every program.
@@ -68,20 +95,19 @@ private:
         glm::mat4 viewProjection{1.0f};
         glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};
         glm::vec3 sunColor{0.0f};
-        /// Lamps the programs shade with: those in use, then dark ones up to an even count.
-        int lamps = 0;
-        std::array<glm::vec3, kMaxLights> position{};
-        std::array<glm::vec3, kMaxLights> direction{};
-        std::array<glm::vec3, kMaxLights> color{};
-        std::array<float, kMaxLights> range{};
-        std::array<float, kMaxLights> spotCosine{};
+        /// Lamps that may shade what shows, nearest to the camera first.
+        std::vector<Lamp> lamps;
+        /// How many of them may shade one mesh.
+        int perMesh = 0;
     };
 
-    /// Copies of one submesh with one material drawn in one call, or one see-through mesh.
+    /// Copies of one submesh with one material and the same lamps drawn in one call, or one
+    /// see-through mesh.
     struct Batch {
         int program = 0;
         /// Depth of its nearest copy (negated for see-through meshes).
         float nearest = 0.0f;
+        LampSet lamps = 0;
         std::vector<const RenderFrame::MeshDraw*> draws;
     };
 
@@ -93,11 +119,17 @@ private:
 
     void gatherLighting(const RenderFrame& frame, const glm::vec3& eye,
                         const glm::mat4& viewProjection);
-    [[nodiscard]] LitVariant variantFor(const RenderFrame& frame, const Material& material) const;
+    /// The lamps that shade a mesh within the sphere at `center`: those that reach it, the
+    /// nearest to the camera first, as many as one mesh may have.
+    [[nodiscard]] LampSet lampsFor(const glm::vec3& center, float radius) const;
+    [[nodiscard]] LitVariant variantFor(const RenderFrame& frame, const Material& material,
+                                        LampSet lamps) const;
     /// Makes the program for `variant` current, compiled on first use and given this frame's
     /// uniforms on its first use in the frame; nullptr when it does not compile.
-    const LitShader* useLit(const RenderFrame& frame, const LitVariant& variant);
+    LitShader* useLit(const RenderFrame& frame, const LitVariant& variant);
     void setFrameUniforms(const RenderFrame& frame, const LitShader& shader) const;
+    /// Gives the current program `shader` the lamps `lamps`, dark ones after them.
+    void setLamps(LitShader& shader, LampSet lamps) const;
     void drawSky(const RenderFrame& frame, const glm::mat4& viewProjection);
     void drawMeshes(const RenderFrame& frame, bool seeThrough);
     /// The meshes of `frame` in view, solid or see-through, in the order they are drawn.
@@ -127,6 +159,7 @@ private:
     GlTexture glowTexture_;
     int meshDraws_ = 0;
     int shadingLamps_ = 0;
+    long long triangles_ = 0;
 };
 
 }  // namespace engine::gl

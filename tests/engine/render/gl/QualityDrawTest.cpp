@@ -126,6 +126,31 @@ TEST_F(QualityDrawTest, HighQualityLightsLetEveryLampInTheBudgetShadeAndBasicOne
     }
 }
 
+TEST_F(QualityDrawTest,
+       EachMeshIsShadedByTheLampsThatReachItSoMoreLampsThanTheBudgetLightTheirOwn) {
+    // Six patches of pale road, each under a lamp of its own that reaches none of the others;
+    // a budget of two lamps a mesh, yet every patch shows lit by its lamp.
+    RenderQuality quality = highWithout();
+    quality.lampBudget = 2;
+    buildNight(quality);
+    const glm::vec3 patches[] = {{-5.0f, 0.02f, 4.0f},  {0.0f, 0.02f, 4.0f},  {5.0f, 0.02f, 4.0f},
+                                 {-5.0f, 0.02f, 12.0f}, {0.0f, 0.02f, 12.0f}, {5.0f, 0.02f, 12.0f}};
+    for (const glm::vec3& p : patches) {
+        addMesh(engine::MeshShapes::plane(1.6f, 1.6f), {0.6f, 0.6f, 0.6f, 1.0f}, p);
+        addSpot(p + glm::vec3(0.0f, 3.0f, 0.0f), {90.0f, 0.0f, 0.0f}).setRange(8.0f);
+    }
+    // A patch no lamp reaches stays as dark as the night.
+    const glm::vec3 unlit{-2.5f, 0.02f, 8.0f};
+    addMesh(engine::MeshShapes::plane(1.6f, 1.6f), {0.6f, 0.6f, 0.6f, 1.0f}, unlit);
+    const engine::Texture image = frame();
+    EXPECT_EQ(renderer->stats().lampsInView, 6);
+    EXPECT_EQ(renderer->stats().shadingLamps, 2) << "the road under them all takes two";
+    for (const glm::vec3& p : patches) {
+        EXPECT_GT(brightness(at(image, p)), 3 * 90) << "the patch at " << p.x << ", " << p.z;
+    }
+    EXPECT_LT(brightness(at(image, unlit)), 3 * 30) << "the patch between the lamps";
+}
+
 TEST_F(QualityDrawTest, BloomSpreadsAGlowRoundABrightThingThatIsNotThereWithoutIt) {
     int beside[2] = {0, 0};
     int inside[2] = {0, 0};
