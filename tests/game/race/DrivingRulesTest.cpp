@@ -4,7 +4,7 @@
 
 #include "DrivingFixture.hpp"
 #include "game/services/Achievements.hpp"
-#include "platform/gameservices/GameServices.hpp"
+#include "support/SignedInServices.hpp"
 
 namespace {
 
@@ -75,13 +75,7 @@ TEST_F(DrivingRulesTest, ComboMissionEndsOnTheNearMissThatMeetsTheGoal) {
 }
 
 TEST_F(DrivingRulesTest, TheFiftiethNearMissOverAllRacesReportsTheComboAchievement) {
-    const game::AchievementSettings ids;
-    ASSERT_TRUE(engine
-                    .addModule(std::make_unique<platform::gameservices::GameServices>(
-                        platform::gameservices::GameServicesSettings{
-                            {ids.distance, ids.combo, ids.car, ids.wheel}}))
-                    .signInAs("Player"));
-    frames(2);  // the sign-in is answered on a later frame
+    testing_support::signedInServices(engine);
     profile().setInt("TotalCombo", 48);
     raceAt(0, 110.0f);
     parked(2.2f, 30.0f);

@@ -2,7 +2,7 @@
 
 #include "RaceFixture.hpp"
 #include "game/services/Achievements.hpp"
-#include "platform/gameservices/GameServices.hpp"
+#include "support/SignedInServices.hpp"
 
 namespace {
 
@@ -217,13 +217,7 @@ TEST_F(RaceRulesTest, RestartReloadsTheSameScene) {
 }
 
 TEST_F(RaceRulesTest, DistanceAchievementIsReportedOnceTheLifetimeReachesTenKilometres) {
-    const game::AchievementSettings ids;
-    ASSERT_TRUE(engine
-                    .addModule(std::make_unique<platform::gameservices::GameServices>(
-                        platform::gameservices::GameServicesSettings{
-                            {ids.distance, ids.combo, ids.car, ids.wheel}}))
-                    .signInAs("Player"));
-    frames(2);  // the sign-in is answered on a later frame
+    testing_support::signedInServices(engine);
     // The race drives some tens of metres: from 9.999 km that passes 10 km, from 9 km it does not.
     const struct {
         float lifetime;

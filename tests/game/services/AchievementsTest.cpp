@@ -7,6 +7,7 @@
 #include "game/services/Achievements.hpp"
 #include "platform/gameservices/GameServices.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/SignedInServices.hpp"
 
 namespace {
 
@@ -14,7 +15,6 @@ using game::Achievement;
 using game::Achievements;
 using game::AchievementSettings;
 using platform::gameservices::GameServices;
-using platform::gameservices::GameServicesSettings;
 
 class AchievementsTest : public testing_support::EngineFixture {
 protected:
@@ -23,10 +23,7 @@ protected:
         auto& store =
             engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
                 .store();
-        services = &engine.addModule(std::make_unique<GameServices>(
-            GameServicesSettings{std::move(accountIds), failReports}));
-        EXPECT_TRUE(services->signInAs("Player"));
-        frames(2);  // the sign-in is answered on a later frame
+        services = &testing_support::signedInServices(engine, std::move(accountIds), failReports);
         return store.space(GameServices::kStoreSpace);
     }
     [[nodiscard]] int reported() const { return log.count(Achievements::kReportedLine); }
