@@ -10,10 +10,32 @@ namespace {
 
 using engine::gl::TextLayout;
 
+/// The UI font at every size a test asks for.
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(fonts.atlas(20), nullptr) << "the UI font is missing"; }
+
+    /// How wide `text` is drawn at `pixelSize`, from its glyphs' quads.
+    float drawnWidth(const std::string& text, int pixelSize) {
+        float left = 1e9f;
+        float right = -1e9f;
+        const engine::UiRect unbounded{{0.0f, 0.0f}, {0.0f, 100.0f}};
+        for (const auto& quad : TextLayout::layout(*fonts.atlas(pixelSize), text, unbounded,
+                                                   engine::TextAlignment::MiddleLeft)) {
+            left = std::min(left, quad.min.x);
+            right = std::max(right, quad.max.x);
+        }
+        return right - left;
+    }
+
+    engine::gl::FontLibrary fonts;
+    const std::string longest = std::string(16, 'W');
+};
+
 // Labels show names that other players chose, so any bytes at all must decode to something
 // drawable: malformed sequences become one replacement character each and never swallow the
 // text after them.
-TEST(TextLayoutTest, Utf8DecodesValidTextAndReplacesMalformedBytes) {
+TEST_F(TextLayoutTest, Utf8DecodesValidTextAndReplacesMalformedBytes) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -45,64 +67,59 @@ TEST(TextLayoutTest, Utf8DecodesValidTextAndReplacesMalformedBytes) {
     }
 }
 
-/// How wide `text` is drawn at `pixelSize`, from its glyphs' quads.
-float drawnWidth(engine::gl::FontLibrary& fonts, const std::string& text, int pixelSize) {
-    float left = 1e9f;
-    float right = -1e9f;
-    const engine::UiRect unbounded{{0.0f, 0.0f}, {0.0f, 100.0f}};
-    for (const auto& quad : TextLayout::layout(*fonts.atlas(pixelSize), text, unbounded,
-                                               engine::TextAlignment::MiddleLeft)) {
-        left = std::min(left, quad.min.x);
-        right = std::max(right, quad.max.x);
+/// What a fitted text must be: its size within `lowest..highest`, and either the whole text or,
+/// when `cut`, a start of it of at least three letters followed by an ellipsis.
+struct Fit {
+    int lowest;
+    int highest;
+    bool cut;
+};
+
+void expectFit(const TextLayout::Fitted& fitted, const std::string& text, const Fit& fit,
+               const char* name) {
+    EXPECT_GE(fitted.pixelSize, fit.lowest) << name;
+    EXPECT_LE(fitted.pixelSize, fit.highest) << name;
+    const std::string ellipsis = "\u2026";
+    ASSERT_EQ(fitted.text.ends_with(ellipsis), fit.cut) << name << ": " << fitted.text;
+    if (fit.cut) {
+        const std::string kept = fitted.text.substr(0, fitted.text.size() - ellipsis.size());
+        EXPECT_GE(kept.size(), 3U) << name << ": " << fitted.text;
+        EXPECT_TRUE(text.starts_with(kept)) << name << ": " << fitted.text;
+    } else {
+        EXPECT_EQ(fitted.text, text) << name;
     }
-    return right - left;
 }
 
 // Best fit keeps a text that fits as it is, shrinks one that does not, and at its smallest size
 // cuts what still does not fit with an ellipsis, so a 16-letter name never leaves its box.
-TEST(TextLayoutTest, BestFitShrinksThenCutsWithAnEllipsis) {
-    engine::gl::FontLibrary fonts;
-    ASSERT_NE(fonts.atlas(20), nullptr) << "the UI font is missing";
-    const std::string longest(16, 'W');
+TEST_F(TextLayoutTest, BestFitShrinksThenCutsWithAnEllipsis) {
     struct Case {
         const char* name;
         std::string text;
         glm::vec2 box;
         int size;
         int minSize;
-        int lowest;  // the fitted size lies in lowest..highest
-        int highest;
-        bool cut;
+        Fit fit;
     };
     const Case cases[] = {
-        {"a short name fits as it is", "GUEST", {130, 48}, 20, 12, 20, 20, false},
-        {"the longest name shrinks into a wide field", longest, {300, 50}, 26, 16, 16, 25, false},
-        {"the longest name is cut in a narrow strip", longest, {130, 48}, 20, 12, 12, 12, true},
-        {"a minimum above the size keeps the size", longest, {130, 48}, 10, 30, 10, 10, true},
-        {"a line too tall shrinks", "RUSH", {200, 14}, 40, 6, 6, 16, false},
+        {"a short name fits as it is", "GUEST", {130, 48}, 20, 12, {20, 20, false}},
+        {"the longest name shrinks into a wide field", longest, {300, 50}, 26, 16, {16, 25, false}},
+        {"the longest name is cut in a narrow strip", longest, {130, 48}, 20, 12, {12, 12, true}},
+        {"a minimum above the size keeps the size", longest, {130, 48}, 10, 30, {10, 10, true}},
+        {"a line too tall shrinks", "RUSH", {200, 14}, 40, 6, {6, 16, false}},
     };
     for (const Case& c : cases) {
         const TextLayout::Fitted fitted = TextLayout::fit(fonts, c.text, c.box, c.size, c.minSize);
-        EXPECT_GE(fitted.pixelSize, c.lowest) << c.name;
-        EXPECT_LE(fitted.pixelSize, c.highest) << c.name;
-        EXPECT_EQ(fitted.text.ends_with("\u2026"), c.cut) << c.name << ": " << fitted.text;
-        if (c.cut) {
-            EXPECT_TRUE(fitted.text.starts_with("WWW")) << c.name << ": " << fitted.text;
-        } else {
-            EXPECT_EQ(fitted.text, c.text) << c.name;
-        }
-        EXPECT_LE(drawnWidth(fonts, fitted.text, fitted.pixelSize), c.box.x) << c.name;
+        expectFit(fitted, c.text, c.fit, c.name);
+        EXPECT_LE(drawnWidth(fitted.text, fitted.pixelSize), c.box.x) << c.name;
     }
 }
 
 // The player's text scale enlarges a label only as far as its rectangle holds it, so at 150 %
 // nothing runs over its neighbours; smaller scales and the canvas's own scale apply as they are.
-TEST(TextLayoutTest, ALargerTextScaleGrowsALabelOnlyAsFarAsItsRectangleHoldsIt) {
-    engine::gl::FontLibrary fonts;
-    ASSERT_NE(fonts.atlas(20), nullptr) << "the UI font is missing";
-    const std::string longest(16, 'W');
-    const float rushAt20 = drawnWidth(fonts, "RUSHLINE", 20);
-    const float rushAt25 = drawnWidth(fonts, "RUSHLINE", 25);
+TEST_F(TextLayoutTest, ALargerTextScaleGrowsALabelOnlyAsFarAsItsRectangleHoldsIt) {
+    const float rushAt20 = drawnWidth("RUSHLINE", 20);
+    const float rushAt25 = drawnWidth("RUSHLINE", 25);
     struct Case {
         const char* name;
         std::string text;
@@ -111,12 +128,10 @@ TEST(TextLayoutTest, ALargerTextScaleGrowsALabelOnlyAsFarAsItsRectangleHoldsIt) 
         int bestFitMin;
         float canvasScale;
         float textScale;
-        int lowest;  // the drawn size lies in lowest..highest
-        int highest;
-        bool cut;
+        Fit fit;
     };
     const Case cases[] = {
-        {"room to grow: the full scale", "GO", {300, 100}, 20, 0, 1.0f, 1.5f, 30, 30, false},
+        {"room to grow: the full scale", "GO", {300, 100}, 20, 0, 1.0f, 1.5f, {30, 30, false}},
         {"a full box keeps the laid-out size",
          "RUSHLINE",
          {rushAt20 + 1, 48},
@@ -124,9 +139,7 @@ TEST(TextLayoutTest, ALargerTextScaleGrowsALabelOnlyAsFarAsItsRectangleHoldsIt) 
          0,
          1.0f,
          1.5f,
-         20,
-         20,
-         false},
+         {20, 20, false}},
         {"some room: grows as far as it fits",
          "RUSHLINE",
          {rushAt25 + 1, 60},
@@ -134,9 +147,7 @@ TEST(TextLayoutTest, ALargerTextScaleGrowsALabelOnlyAsFarAsItsRectangleHoldsIt) 
          0,
          1.0f,
          1.5f,
-         22,
-         25,
-         false},
+         {22, 25, false}},
         {"too wide at its own size: drawn as laid out, uncut",
          longest,
          {130, 48},
@@ -144,22 +155,15 @@ TEST(TextLayoutTest, ALargerTextScaleGrowsALabelOnlyAsFarAsItsRectangleHoldsIt) 
          0,
          1.0f,
          1.5f,
-         20,
-         20,
-         false},
-        {"best fit keeps its own minimum", longest, {130, 48}, 20, 12, 1.0f, 1.5f, 12, 12, true},
-        {"a smaller scale shrinks", "GO", {300, 100}, 20, 0, 1.0f, 0.8f, 16, 16, false},
-        {"the canvas scale applies whole", "GO", {300, 100}, 20, 0, 2.0f, 1.0f, 40, 40, false},
+         {20, 20, false}},
+        {"best fit keeps its own minimum", longest, {130, 48}, 20, 12, 1.0f, 1.5f, {12, 12, true}},
+        {"a smaller scale shrinks", "GO", {300, 100}, 20, 0, 1.0f, 0.8f, {16, 16, false}},
+        {"the canvas scale applies whole", "GO", {300, 100}, 20, 0, 2.0f, 1.0f, {40, 40, false}},
     };
     for (const Case& c : cases) {
-        const TextLayout::Fitted drawn = TextLayout::drawn(
-            fonts, c.text, c.box, c.size, c.bestFitMin, c.canvasScale, c.textScale);
-        EXPECT_GE(drawn.pixelSize, c.lowest) << c.name;
-        EXPECT_LE(drawn.pixelSize, c.highest) << c.name;
-        EXPECT_EQ(drawn.text.ends_with("\u2026"), c.cut) << c.name << ": " << drawn.text;
-        if (!c.cut) {
-            EXPECT_EQ(drawn.text, c.text) << c.name;
-        }
+        expectFit(TextLayout::drawn(fonts, c.text, c.box, c.size, c.bestFitMin, c.canvasScale,
+                                    c.textScale),
+                  c.text, c.fit, c.name);
     }
 }
 
