@@ -1,21 +1,16 @@
 #include "template/assets/KV_PlayerCars.hpp"
 
-#include <optional>
 #include <string>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
+#include "template/assets/AssetCache.hpp"
 #include "template/assets/AssetReader.hpp"
 
 namespace racing {
 namespace {
 
 constexpr std::string_view kAsset = "KV_PlayerCars";
-
-std::optional<KV_PlayerCars>& cache() {
-    static std::optional<KV_PlayerCars> instance;
-    return instance;
-}
 
 void logProblem(std::string_view problem) {
     engine::Log::warning(std::string(kAsset) + ": " + std::string(problem));
@@ -86,15 +81,11 @@ KV_PlayerCars::Car builtInCar(std::string_view model, float maxSpeed, float hand
 }  // namespace
 
 const KV_PlayerCars& KV_PlayerCars::Instance() {
-    auto& instance = cache();
-    if (!instance) {
-        instance = load();
-    }
-    return *instance;
+    return AssetCache<KV_PlayerCars>::instance();
 }
 
 void KV_PlayerCars::reloadForTests() {
-    cache() = load();
+    AssetCache<KV_PlayerCars>::reload();
 }
 
 const KV_PlayerCars::Car* KV_PlayerCars::carAt(int index) const {

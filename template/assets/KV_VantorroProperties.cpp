@@ -2,22 +2,17 @@
 
 #include <bit>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
+#include "template/assets/AssetCache.hpp"
 #include "template/assets/AssetReader.hpp"
 
 namespace racing {
 namespace {
 
 constexpr std::string_view kAsset = "KV_VantorroProperties";
-
-std::optional<KV_VantorroProperties>& cache() {
-    static std::optional<KV_VantorroProperties> instance;
-    return instance;
-}
 
 // A negative speed threshold or multiplier has no meaning in a race (a negative multiplier would
 // take coins away for driving well), so it reads as 0.
@@ -86,15 +81,11 @@ void readSounds(const AssetReader& reader, KV_VantorroProperties& p) {
 }  // namespace
 
 const KV_VantorroProperties& KV_VantorroProperties::Instance() {
-    auto& instance = cache();
-    if (!instance) {
-        instance = load();
-    }
-    return *instance;
+    return AssetCache<KV_VantorroProperties>::instance();
 }
 
 void KV_VantorroProperties::reloadForTests() {
-    cache() = load();
+    AssetCache<KV_VantorroProperties>::reload();
 }
 
 KV_VantorroProperties KV_VantorroProperties::fromJson(const nlohmann::json& json) {

@@ -1,22 +1,17 @@
 #include "template/assets/KV_Wheels.hpp"
 
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
+#include "template/assets/AssetCache.hpp"
 #include "template/assets/AssetReader.hpp"
 
 namespace racing {
 namespace {
 
 constexpr std::string_view kAsset = "KV_Wheels";
-
-std::optional<KV_Wheels>& cache() {
-    static std::optional<KV_Wheels> instance;
-    return instance;
-}
 
 void logProblem(std::string_view problem) {
     engine::Log::warning(std::string(kAsset) + ": " + std::string(problem));
@@ -69,15 +64,11 @@ std::vector<KV_Wheels::Wheel> readWheels(const AssetReader& reader) {
 }  // namespace
 
 const KV_Wheels& KV_Wheels::Instance() {
-    auto& instance = cache();
-    if (!instance) {
-        instance = load();
-    }
-    return *instance;
+    return AssetCache<KV_Wheels>::instance();
 }
 
 void KV_Wheels::reloadForTests() {
-    cache() = load();
+    AssetCache<KV_Wheels>::reload();
 }
 
 const KV_Wheels::Wheel* KV_Wheels::wheelAt(int index) const {
