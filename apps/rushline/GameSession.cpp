@@ -132,6 +132,14 @@ void GameSession::addNetworkSession() {
     engine_.addModule(std::make_unique<game::NetworkSession>(engine_, settings));
 }
 
+engine::UiSystem* GameSession::uiOf(std::string& error) {
+    auto* ui = engine_.findModule<engine::UiSystem>();
+    if (ui == nullptr) {
+        error = "this run has no UI";
+    }
+    return ui;
+}
+
 engine::AutomationHooks GameSession::automationHooks() {
     engine::AutomationHooks hooks;
     hooks.key = [this](const std::string& name, bool down) {
@@ -146,12 +154,8 @@ engine::AutomationHooks GameSession::automationHooks() {
         return engine::UiSystem::clickAt(entity) == engine::UiSystem::ClickResult::Clicked;
     };
     hooks.tap = [this](float x, float y, std::string& error) {
-        auto* ui = engine_.findModule<engine::UiSystem>();
-        if (!ui) {
-            error = "this run has no UI";
-            return false;
-        }
-        return ui->tap({x, y}, error);
+        auto* ui = uiOf(error);
+        return ui != nullptr && ui->tap({x, y}, error);
     };
     hooks.type = [this](const std::string& text, std::string& error) {
         auto* ui = engine_.findModule<engine::UiSystem>();
@@ -163,24 +167,12 @@ engine::AutomationHooks GameSession::automationHooks() {
         return true;
     };
     hooks.touch = [this](float x, float y, bool down, std::string& error) {
-        auto* ui = engine_.findModule<engine::UiSystem>();
-        if (!ui) {
-            error = "this run has no UI";
-            return false;
-        }
-        if (!down) {
-            ui->release({x, y});
-            return true;
-        }
-        return ui->press({x, y}, error);
+        auto* ui = uiOf(error);
+        return ui != nullptr && ui->touch({x, y}, down, error);
     };
     hooks.dragTo = [this](float x, float y, std::string& error) {
-        auto* ui = engine_.findModule<engine::UiSystem>();
-        if (!ui) {
-            error = "this run has no UI";
-            return false;
-        }
-        return ui->dragTo({x, y}, error);
+        auto* ui = uiOf(error);
+        return ui != nullptr && ui->dragTo({x, y}, error);
     };
     hooks.textOf = [](engine::Entity& entity) -> std::optional<std::string> {
         if (auto shown = engine::UiSystem::textOf(entity)) {

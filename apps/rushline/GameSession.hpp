@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Options.hpp"
 #include "engine/app/ScriptRunner.hpp"
@@ -11,6 +12,7 @@ namespace engine {
 class AudioSystem;
 class Input;
 class Store;
+class UiSystem;
 }  // namespace engine
 
 namespace game {
@@ -36,6 +38,8 @@ private:
     /// The duel client, on the relay of the store or the command line.
     void addNetworkSession();
     [[nodiscard]] engine::AutomationHooks automationHooks();
+    /// The run's UI; null, with the reason in `error`, when the run has none.
+    [[nodiscard]] engine::UiSystem* uiOf(std::string& error);
     [[nodiscard]] int runHeadless(engine::ScriptRunner* script);
     void printDumps();
     void applyWindowOptions(bool scripted);

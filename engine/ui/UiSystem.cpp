@@ -305,6 +305,14 @@ void UiSystem::release(glm::vec2 referencePoint) {
     }
 }
 
+bool UiSystem::touch(glm::vec2 referencePoint, bool down, std::string& error) {
+    if (!down) {
+        release(referencePoint);
+        return true;
+    }
+    return press(referencePoint, error);
+}
+
 void UiSystem::setTextScale(float scale) {
     textScale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.5f, 2.0f);
 }

@@ -80,6 +80,8 @@ public:
     [[nodiscard]] bool press(glm::vec2 referencePoint, std::string& error);
     /// Lifts the pointer pressed by `press` at that point.
     void release(glm::vec2 referencePoint);
+    /// `press` when `down`, else `release`: a finger put down or lifted by automation.
+    [[nodiscard]] bool touch(glm::vec2 referencePoint, bool down, std::string& error);
     /// Moves the pointer pressed by `press` to that point, dragging; false with a reason in
     /// `error` as `press`.
     [[nodiscard]] bool dragTo(glm::vec2 referencePoint, std::string& error);

@@ -38,11 +38,7 @@ protected:
         }
         engine::AutomationHooks hooks;
         hooks.touch = [this](float x, float y, bool down, std::string& why) {
-            if (!down) {
-                ui.release({x, y});
-                return true;
-            }
-            return ui.press({x, y}, why);
+            return ui.touch({x, y}, down, why);
         };
         hooks.dragTo = [this](float x, float y, std::string& why) {
             return ui.dragTo({x, y}, why);

@@ -46,11 +46,7 @@ protected:
         engine::AutomationHooks hooks;
         hooks.tap = [this](float x, float y, std::string& why) { return ui.tap({x, y}, why); };
         hooks.touch = [this](float x, float y, bool down, std::string& why) {
-            if (!down) {
-                ui.release({x, y});
-                return true;
-            }
-            return ui.press({x, y}, why);
+            return ui.touch({x, y}, down, why);
         };
         engine::ScriptRunner runner(std::move(*script), engine, nullptr, hooks);
         while (runner.advance()) {
@@ -155,11 +151,7 @@ TEST_F(TapTest, AHeldTapRestsUntilItsSecondsHavePassed) {
     ASSERT_TRUE(script) << error;
     engine::AutomationHooks hooks;
     hooks.touch = [this](float x, float y, bool down, std::string& why) {
-        if (!down) {
-            ui.release({x, y});
-            return true;
-        }
-        return ui.press({x, y}, why);
+        return ui.touch({x, y}, down, why);
     };
     engine::ScriptRunner runner(std::move(*script), engine, nullptr, hooks);
     const double start = engine.clock().realtimeSinceStartup();
