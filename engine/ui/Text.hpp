@@ -44,10 +44,16 @@ public:
     [[nodiscard]] int bestFitMinSize() const { return bestFitMinSize_; }
     void setBestFit(int minFontSize) { bestFitMinSize_ = minFontSize < 0 ? 0 : minFontSize; }
 
+    /// A verbatim label shows its text as written, never through the UI's translation: for what
+    /// a player typed or a device names, such as an account name or a number plate.
+    [[nodiscard]] bool verbatim() const { return verbatim_; }
+    void setVerbatim(bool verbatim) { verbatim_ = verbatim; }
+
 private:
     std::string text_;
     int fontSize_ = 14;
     int bestFitMinSize_ = 0;
+    bool verbatim_ = false;
     TextAlignment alignment_ = TextAlignment::UpperLeft;
 };
 

@@ -27,6 +27,7 @@ engine::InputField& textField(engine::Engine& engine, const std::string& name,
     engine::Text& text = ui::label(engine, "Text", box.entity(), ui::kFill, "", 26);
     // The longest name a player may type, or a long path, stays inside the box.
     text.setBestFit(16);
+    text.setVerbatim(true);  // what the player typed, never a word to translate
     field.setTextComponent(&text);
     return field;
 }

@@ -55,7 +55,8 @@ PlayerSide playerSide(engine::Engine& engine, engine::Entity& box, const std::st
     side.avatar->entity().setActive(false);
     nameText = &ui::label(engine, name + "Name", box,
                           {{0.5f, 0.5f}, {0.5f, 0.5f}, {300, 44}, {x, -50}}, "", 28);
-    nameText->setBestFit(16);  // the longest names stay under their own frame
+    nameText->setBestFit(16);     // the longest names stay under their own frame
+    nameText->setVerbatim(true);  // an account's name as it is written
     return side;
 }
 

@@ -20,6 +20,7 @@ engine::Text& plate(Shop& shop, engine::Entity& parent, const std::string& name,
     engine::Text& text = ui::label(shop.engine, "Text", face.entity(), ui::kFill, "", fontSize);
     text.setColor(kPlateInk);
     text.setRaycastTarget(false);
+    text.setVerbatim(true);  // the plate reads what the player typed
     return text;
 }
 

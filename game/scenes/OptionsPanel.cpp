@@ -283,6 +283,9 @@ void buildKeysPage(engine::Engine& engine, OptionsController& controller, engine
                     c.startCapture(action, slot);
                 }));
             auto* text = key.entity().findChild("Text")->getComponent<engine::Text>();
+            // Key names as the keyboard prints them; a translated HOME key would read as the
+            // menu's HOME.
+            text->setVerbatim(true);
             controller.addRefresh(
                 [label = engine::Ref<engine::Text>(text), action = action, slot,
                  owner = engine::Ref<OptionsController>(&controller)](const Settings& s) {

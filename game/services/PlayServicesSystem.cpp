@@ -26,7 +26,9 @@ void PlayServicesSystem::start() {
 
 void PlayServicesSystem::update() {
     if (!userName.empty() && userNameText) {
+        // The account's name as it is written, even one that reads like a word of the menu.
         userNameText->setText(userName);
+        userNameText->setVerbatim(true);
     }
     if (signInCaption) {
         signInCaption->setText(isUserAuth ? "SIGN OUT" : "SIGN IN");
@@ -85,6 +87,7 @@ void PlayServicesSystem::signedOut() {
     playerTextureByte.reset();
     if (userNameText) {
         userNameText->setText(defaultNameText_);
+        userNameText->setVerbatim(false);
     }
     if (userImage) {
         userImage->setSprite(nullptr);

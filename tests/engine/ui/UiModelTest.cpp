@@ -157,4 +157,16 @@ TEST_F(UiModelTest, ButtonTextIsThatOfItsFirstActiveTextBelowIt) {
     EXPECT_EQ(UiSystem::textOf(inner), std::nullopt);
 }
 
+TEST_F(UiModelTest, AVerbatimTextIsShownAsWrittenWhileOthersAreTranslated) {
+    ui.setTextTranslator([](const std::string& text) { return text == "YES" ? "JA" : text; });
+    auto& menuWord = element("Answer", canvasEntity, {0, 0}, {10, 10}).addComponent<Text>("YES");
+    auto& typed = element("Name", canvasEntity, {0, 0}, {10, 10}).addComponent<Text>("YES");
+    typed.setVerbatim(true);
+    EXPECT_EQ(ui.shownText(menuWord), "JA");
+    EXPECT_EQ(ui.shownText(typed), "YES");
+    EXPECT_EQ(UiSystem::textOf(typed.entity()), "YES");
+    typed.setVerbatim(false);
+    EXPECT_EQ(ui.shownText(typed), "JA");
+}
+
 }  // namespace
