@@ -33,7 +33,8 @@ StringTable table(std::string_view language) {
 }
 
 void collect(const engine::Entity& entity, std::set<std::string>& texts) {
-    if (const auto* text = entity.getComponent<engine::Text>()) {
+    // A verbatim label shows what a player typed, which no table translates.
+    if (const auto* text = entity.getComponent<engine::Text>(); text && !text->verbatim()) {
         texts.insert(text->text());
     }
     for (const engine::Entity* child : entity.children()) {
@@ -41,7 +42,15 @@ void collect(const engine::Entity& entity, std::set<std::string>& texts) {
     }
 }
 
-/// Every text on every label of the scene, shown or not, as the scene is built.
+void showAll(engine::Entity& entity) {
+    entity.setActive(true);
+    for (engine::Entity* child : entity.children()) {
+        showAll(*child);
+    }
+}
+
+/// Every text on every label of the scene, shown or not, as the scene is built and once every
+/// panel has been shown, so the texts that behaviours set when they start are there too.
 std::set<std::string> labelsOf(int scene) {
     engine::Engine engine(1);
     const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
@@ -50,6 +59,13 @@ std::set<std::string> labelsOf(int scene) {
     engine.loadFirstScene(scene);
     engine.frame(1.0 / 60.0);
     std::set<std::string> texts;
+    for (const engine::Entity* root : engine.roots()) {
+        collect(*root, texts);
+    }
+    for (engine::Entity* root : engine.roots()) {
+        showAll(*root);
+    }
+    engine.frame(1.0 / 60.0);
     for (const engine::Entity* root : engine.roots()) {
         collect(*root, texts);
     }
