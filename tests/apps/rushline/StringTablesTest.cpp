@@ -14,8 +14,12 @@
 #include "engine/core/Entity.hpp"
 #include "engine/store/Store.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/garage/KV_ModificationUpgrade.hpp"
+#include "game/garage/ModShopItem.hpp"
+#include "game/profile/SaveNotice.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/settings/GameSettings.hpp"
+#include "game/settings/OptionsController.hpp"
 #include "game/settings/Settings.hpp"
 #include "game/settings/StringTable.hpp"
 #include "game/settings/Translator.hpp"
@@ -178,6 +182,22 @@ TEST(StringTablesTest, EachLanguageNamesCoinsAndTokensByTheirOwnWords) {
             EXPECT_EQ(shown->find(w.token) != std::string::npos, namesTokens)
                 << w.language << " \"" << id << "\" reads \"" << *shown << "\"";
         }
+    }
+}
+
+TEST(StringTablesTest, EveryTextTheGameSetsWhileItRunsHasItsEnglishEntry) {
+    // Set only in states a freshly built scene is not in: an owned item, a full upgrade, a store
+    // that fails, a key being remapped.
+    const StringTable english = table("en");
+    for (const std::string_view text :
+         {game::ModShopItem::kUnlockedLabel, game::KV_ModificationUpgrade::kUpgradedLabel,
+          std::string_view(game::SaveNotice::kNotSaving),
+          std::string_view(game::SaveNotice::kSavingAgain),
+          std::string_view(game::OptionsController::kPressAKey),
+          std::string_view(game::OptionsController::kKeyTaken),
+          std::string_view(game::OptionsController::kKeyReserved),
+          std::string_view(game::OptionsController::kKeysReset)}) {
+        EXPECT_TRUE(english.find(std::string(text))) << "missing from assets/lang/en.po: " << text;
     }
 }
 
