@@ -28,7 +28,8 @@ endfunction()
 
 # rushline_test(name SOURCES ... LIBS ... [LABEL unit|e2e|gl] [SERIAL])
 # SERIAL runs the test alone: for tests paced by the wall clock or a real device, which a machine
-# busy with parallel sanitizer runs would starve.
+# busy with parallel sanitizer runs would starve, and for tests of the window focus, which another
+# test's window on the same display would take.
 function(rushline_test name)
   cmake_parse_arguments(ARG "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
