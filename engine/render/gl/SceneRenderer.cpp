@@ -117,28 +117,30 @@ void main() {
 }
 )";
 
+// The way each corner looks, from the near plane to the far one: it varies linearly across the
+// view, so the pixels take it interpolated instead of two matrix products each.
 constexpr const char* kSkyVertex = R"(
-out vec2 ndc;
+uniform mat4 inverseViewProjection;
+out vec3 ray;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    ndc = corner * 2.0 - 1.0;
+    vec2 ndc = corner * 2.0 - 1.0;
+    vec4 near = inverseViewProjection * vec4(ndc, -1.0, 1.0);
+    vec4 far = inverseViewProjection * vec4(ndc, 1.0, 1.0);
+    ray = far.xyz / far.w - near.xyz / near.w;
     // Just inside the far plane, which clipping may drop, and behind anything drawn.
     gl_Position = vec4(ndc, 0.999998, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 ndc;
-uniform mat4 inverseViewProjection;
+in vec3 ray;
 uniform vec3 skyTop;
 uniform vec3 skyHorizon;
 uniform vec3 fogColor;
 out vec4 outColor;
 void main() {
-    vec4 near = inverseViewProjection * vec4(ndc, -1.0, 1.0);
-    vec4 far = inverseViewProjection * vec4(ndc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - near.xyz / near.w);
-    float height = direction.y;
+    float height = normalize(ray).y;
     vec3 color = mix(skyHorizon, skyTop, smoothstep(0.0, 0.45, height));
     color = mix(fogColor, color, smoothstep(-0.05, 0.08, height));
     outColor = vec4(color, 1.0);
