@@ -30,14 +30,30 @@ layout(location = 2) in vec2 uv;
 layout(location = 3) in mat4 model;
 layout(location = 7) in mat3 normalMatrix;
 uniform mat4 viewProjection;
+uniform vec3 eye;
+uniform vec3 ambient;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec2 fogRange;
+#if LAMPS > 0 || SNOW
 out vec3 worldPosition;
 out vec3 worldNormal;
+#endif
 out vec2 fragUv;
+// The sun's light and the fog's share, worked out at the corners: the faces are flat and the
+// fog grows with distance as the corners do, so every pixel need not work them out again.
+out vec3 sunLight;
+out float fogShare;
 void main() {
     vec4 world = model * vec4(position, 1.0);
+    vec3 n = normalize(normalMatrix * normal);
+#if LAMPS > 0 || SNOW
     worldPosition = world.xyz;
-    worldNormal = normalMatrix * normal;
+    worldNormal = n;
+#endif
     fragUv = uv;
+    sunLight = ambient + sunColor * max(dot(n, -sunDirection), 0.0);
+    fogShare = (length(world.xyz - eye) - fogRange.x) / max(fogRange.y - fogRange.x, 1e-3);
     gl_Position = viewProjection * world;
 }
 )";
@@ -46,16 +62,16 @@ void main() {
 // as 0 or 1 and LAMPS as the number of lamps ahead of this source: a software renderer pays
 // for every branch and loop a pixel could take, and indexes arrays fastest by constants.
 constexpr const char* kLitFragment = R"(
+#if LAMPS > 0 || SNOW
 in vec3 worldPosition;
 in vec3 worldNormal;
+#endif
 in vec2 fragUv;
+in vec3 sunLight;
+in float fogShare;
 uniform sampler2D albedoMap;
 uniform vec4 materialColor;
 uniform vec3 emission;
-uniform vec3 eye;
-uniform vec3 ambient;
-uniform vec3 sunDirection;
-uniform vec3 sunColor;
 #if LAMPS > 0
 uniform vec3 lightPosition[LAMPS];
 uniform vec3 lightDirection[LAMPS];
@@ -64,12 +80,11 @@ uniform float lightRange[LAMPS];
 uniform float lightSpotCosine[LAMPS];
 #endif
 uniform vec3 fogColor;
-uniform vec2 fogRange;
 out vec4 outColor;
 
+#if LAMPS > 0
 vec3 lamps(vec3 n) {
     vec3 sum = vec3(0.0);
-#if LAMPS > 0
     for (int i = 0; i < LAMPS; ++i) {
         vec3 toLight = lightPosition[i] - worldPosition;
         float distance = length(toLight);
@@ -84,9 +99,9 @@ vec3 lamps(vec3 n) {
         float facing = max(dot(n, l), 0.0) * 0.7 + 0.3;
         sum += lightColor[i] * reach * reach * cone * facing;
     }
-#endif
     return sum;
 }
+#endif
 
 void main() {
 #if TEXTURED
@@ -96,7 +111,9 @@ void main() {
 #endif
     vec3 color = albedo.rgb;
 #if !UNLIT
+#if LAMPS > 0 || SNOW
     vec3 n = normalize(worldNormal);
+#endif
 #if SNOW
     float luminance = dot(albedo.rgb, vec3(0.3, 0.59, 0.11));
     float saturation = max(albedo.r, max(albedo.g, albedo.b)) -
@@ -107,13 +124,14 @@ void main() {
     float snow = smoothstep(0.55, 0.85, n.y) * ground;
     albedo.rgb = mix(albedo.rgb, vec3(0.92, 0.94, 0.97), snow);
 #endif
-    vec3 light = ambient + sunColor * max(dot(n, -sunDirection), 0.0) + lamps(n);
-    color = albedo.rgb * light;
+#if LAMPS > 0
+    color = albedo.rgb * (sunLight + lamps(n));
+#else
+    color = albedo.rgb * sunLight;
+#endif
 #endif
     color += emission;
-    float fog = clamp((length(worldPosition - eye) - fogRange.x) /
-                      max(fogRange.y - fogRange.x, 1e-3), 0.0, 1.0);
-    outColor = vec4(mix(color, fogColor, fog), albedo.a);
+    outColor = vec4(mix(color, fogColor, clamp(fogShare, 0.0, 1.0)), albedo.a);
 }
 )";
 
@@ -268,12 +286,14 @@ int SceneRenderer::LitVariant::key() const {
     return (snow ? 1 : 0) | (textured ? 2 : 0) | (unlit ? 4 : 0) | (lamps << 3);
 }
 
+std::string SceneRenderer::LitVariant::defines() const {
+    return "#define SNOW " + std::to_string(snow ? 1 : 0) + "\n#define TEXTURED " +
+           std::to_string(textured ? 1 : 0) + "\n#define UNLIT " + std::to_string(unlit ? 1 : 0) +
+           "\n#define LAMPS " + std::to_string(lamps) + "\n";
+}
+
 SceneRenderer::LitShader::LitShader(const LitVariant& variant)
-    : program("lit", kLitVertex,
-              "#define SNOW " + std::to_string(variant.snow ? 1 : 0) + "\n#define TEXTURED " +
-                  std::to_string(variant.textured ? 1 : 0) + "\n#define UNLIT " +
-                  std::to_string(variant.unlit ? 1 : 0) + "\n#define LAMPS " +
-                  std::to_string(variant.lamps) + "\n" + kLitFragment),
+    : program("lit", variant.defines() + kLitVertex, variant.defines() + kLitFragment),
       lamps(variant.lamps),
       color(program.uniform("materialColor")),
       emission(program.uniform("emission")),

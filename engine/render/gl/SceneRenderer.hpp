@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,8 @@ private:
         /// Lamps it shades with, even.
         int lamps = 0;
         [[nodiscard]] int key() const;
+        /// What it is compiled for, as lines that precede both shaders.
+        [[nodiscard]] std::string defines() const;
     };
 
     /// Lamps of the frame, one bit each by their place in `Lighting::lamps`.
