@@ -50,8 +50,8 @@ void GlRenderer::draw(Engine& engine) {
     const RenderFrame* frame = world ? &world->gather() : nullptr;
     const Color clear = frame && frame->camera ? frame->camera->clearColor() : Color{0, 0, 0, 1};
     const glm::ivec2 sceneSize = frame ? sceneSizeFor(frame->quality) : viewport_;
-    const bool offScreen =
-        frame && frame->camera && (sceneSize != viewport_ || frame->quality.bloom);
+    // The window has no depth buffer, so a 3D scene always draws off screen.
+    const bool offScreen = frame && frame->camera;
     if (offScreen) {
         post_.begin(sceneSize);
     } else {

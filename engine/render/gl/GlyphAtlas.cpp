@@ -18,6 +18,16 @@ int pageSizeFor(int lineHeight) {
     return size;
 }
 
+/// White texels with `coverage` as their alpha, in the window's byte order as images are kept:
+/// a software renderer draws text of that order through its fast path, which reads no other.
+std::vector<std::uint8_t> whiteWithCoverage(const std::vector<std::uint8_t>& coverage) {
+    std::vector<std::uint8_t> texels(coverage.size() * 4, 255);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        texels[i * 4 + 3] = coverage[i];
+    }
+    return texels;
+}
+
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(TTF_Font* font, int pixelSize)
@@ -48,8 +58,9 @@ GLuint GlyphAtlas::pageTexture(int page) {
         glBindTexture(GL_TEXTURE_2D, p.texture.get());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (const PendingCell& cell : p.pending) {
+            const std::vector<std::uint8_t> texels = whiteWithCoverage(cell.alpha);
             glTexSubImage2D(GL_TEXTURE_2D, 0, cell.at.x, cell.at.y, cell.size.x, cell.size.y,
-                            GL_RED, GL_UNSIGNED_BYTE, cell.alpha.data());
+                            GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
         }
         p.pending.clear();
         p.pending.shrink_to_fit();
@@ -57,18 +68,16 @@ GLuint GlyphAtlas::pageTexture(int page) {
     return p.texture.get();
 }
 
-// Cleared once, so the padding between cells samples as clear; white with the stored coverage as
-// alpha, so text draws through the same path as images.
+// Cleared once to clear white, so the padding between cells samples as clear and a glyph's
+// filtered edge stays white; text draws through the same path as images.
 void GlyphAtlas::createPageTexture(Page& page) const {
     page.texture = makeTexture();
-    const std::vector<std::uint8_t> clear(
-        static_cast<std::size_t>(pageSize_) * static_cast<std::size_t>(pageSize_), 0);
+    const std::vector<std::uint8_t> clear = whiteWithCoverage(std::vector<std::uint8_t>(
+        static_cast<std::size_t>(pageSize_) * static_cast<std::size_t>(pageSize_), 0));
     glBindTexture(GL_TEXTURE_2D, page.texture.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, pageSize_, pageSize_, 0, GL_RED, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pageSize_, pageSize_, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  clear.data());
-    const GLint whiteWithCoverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, whiteWithCoverage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -14,8 +14,8 @@ namespace engine::gl {
 
 /// The glyphs of one font at one pixel size, rasterised by SDL_ttf once each, on first use, into
 /// texture pages. Text is then drawn as quads cut from the pages, so no label is rasterised
-/// again however often it changes. Pages hold only coverage (one byte a pixel, read as white with
-/// that alpha) and live only on the GPU: a new glyph is uploaded into its cell and dropped.
+/// again however often it changes. Pages hold white with the glyph's coverage as alpha and live
+/// only on the GPU: a new glyph's coverage is uploaded into its cell and dropped.
 class GlyphAtlas {
 public:
     /// Where a glyph lies in the pages and how it moves the pen.

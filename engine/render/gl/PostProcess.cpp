@@ -8,12 +8,29 @@
 namespace engine::gl {
 namespace {
 
+// Two triangles over the whole target. A software renderer takes a pair that forms an
+// axis-aligned rectangle down a far cheaper path than one triangle past the corners.
 constexpr const char* kFullScreenVertex = R"(
 out vec2 uv;
+const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 0.0),
+                                vec2(1.0, 1.0), vec2(0.0, 1.0));
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    uv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    uv = corners[gl_VertexID];
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+/// Corners of the two triangles the full-screen vertex shader makes.
+constexpr GLsizei kFullScreenCorners = 6;
+
+// Nothing but the texture read: a software renderer runs a pass this plain as a row copy, or a
+// row filter when it scales up, instead of a full shader per pixel.
+constexpr const char* kScaleUpFragment = R"(
+in vec2 uv;
+uniform sampler2D scene;
+out vec4 outColor;
+void main() {
+    outColor = texture(scene, uv);
 }
 )";
 
@@ -66,10 +83,10 @@ void main() {
 /// How strongly the glow adds to the scene.
 constexpr float kGlowStrength = 0.6f;
 
-void setFiltering(GLuint texture) {
+void setFiltering(GLuint texture, GLint filter) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
@@ -80,6 +97,7 @@ PostProcess::PostProcess()
     : bright_("bloom-bright", kFullScreenVertex, kBrightFragment),
       blur_("bloom-blur", kFullScreenVertex, kBlurFragment),
       compose_("bloom-compose", kFullScreenVertex, kComposeFragment),
+      scaleUp_("scale-up", kFullScreenVertex, kScaleUpFragment),
       emptyArray_(makeVertexArray()) {}
 
 void PostProcess::resize(Target& target, glm::ivec2 size, bool withDepth) {
@@ -88,8 +106,10 @@ void PostProcess::resize(Target& target, glm::ivec2 size, bool withDepth) {
     }
     target.framebuffer = makeFramebuffer();
     target.color = makeTexture();
-    setFiltering(target.color.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    setFiltering(target.color.get(), GL_LINEAR);
+    // Unsized and in the window's byte order, so that the driver keeps the pixels as the window
+    // does and bringing them up to it needs no reordering.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color.get(),
                            0);
@@ -123,7 +143,7 @@ void PostProcess::drawPass(const ShaderProgram& shader, GLuint source, const Tar
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glBindVertexArray(emptyArray_.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kFullScreenCorners);
 }
 
 void PostProcess::bloomPasses() {
@@ -132,6 +152,7 @@ void PostProcess::bloomPasses() {
     resize(glow_[1], size, false);
     const glm::vec2 sceneTexel = 1.0f / glm::vec2(scene_.size);
     const glm::vec2 glowTexel = 1.0f / glm::vec2(size);
+    setFiltering(scene_.color.get(), GL_LINEAR);
     drawPass(bright_, scene_.color.get(), glow_[0], sceneTexel);
     drawPass(blur_, glow_[0].color.get(), glow_[1], {glowTexel.x, 0.0f});
     drawPass(blur_, glow_[1].color.get(), glow_[0], {0.0f, glowTexel.y});
@@ -146,16 +167,23 @@ void PostProcess::present(glm::ivec2 window, bool bloom) {
         bloomPasses();
         compose(window);
     } else {
-        // A blit is the renderer's cheapest way to scale the scene up.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer.get());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, scene_.size.x, scene_.size.y, 0, 0, window.x, window.y,
-                          GL_COLOR_BUFFER_BIT, scene_.size == window ? GL_NEAREST : GL_LINEAR);
+        scaleUp(window);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window.x, window.y);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+void PostProcess::scaleUp(glm::ivec2 window) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window.x, window.y);
+    scaleUp_.use();
+    ShaderProgram::set(scaleUp_.uniform("scene"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    setFiltering(scene_.color.get(), scene_.size == window ? GL_NEAREST : GL_LINEAR);
+    glBindVertexArray(emptyArray_.get());
+    glDrawArrays(GL_TRIANGLES, 0, kFullScreenCorners);
 }
 
 void PostProcess::compose(glm::ivec2 window) const {
@@ -170,7 +198,7 @@ void PostProcess::compose(glm::ivec2 window) const {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.color.get());
     glBindVertexArray(emptyArray_.get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kFullScreenCorners);
 }
 
 }  // namespace engine::gl

@@ -40,10 +40,14 @@ private:
     void bloomPasses();
     /// Draws the scene with its glow over the default framebuffer of `window` pixels.
     void compose(glm::ivec2 window) const;
+    /// Draws the scene alone over the default framebuffer of `window` pixels, filtered when it
+    /// is smaller.
+    void scaleUp(glm::ivec2 window) const;
 
     ShaderProgram bright_;
     ShaderProgram blur_;
     ShaderProgram compose_;
+    ShaderProgram scaleUp_;
     GlVertexArray emptyArray_;
     Target scene_;
     // The glow at a quarter of the scene's size, blurred back and forth between the two.

@@ -10,8 +10,8 @@ layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
 uniform vec2 screenSize;
-out vec2 fragUv;
 out vec4 fragColor;
+out vec2 fragUv;
 void main() {
     fragUv = uv;
     fragColor = color;
@@ -19,9 +19,11 @@ void main() {
 }
 )";
 
+// The tint is declared before the texture coordinate: llvmpipe's fast path for plain textured
+// rectangles (Mesa 22) reads a tint declared after it from the coordinate's slot.
 constexpr const char* kFragmentShader = R"(
-in vec2 fragUv;
 in vec4 fragColor;
+in vec2 fragUv;
 uniform sampler2D sprite;
 out vec4 outColor;
 void main() {

@@ -17,11 +17,13 @@ glm::vec4 toVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-/// The sprite's rectangle as texture coordinates: x0, y0 (top), x1, y1 (bottom).
+/// The sprite's rectangle as texture coordinates: x0, y0 (top), x1, y1 (bottom). An image
+/// without one reads the white texture's texel at its centre all over, which a software renderer
+/// fetches without stepping or clamping.
 glm::vec4 uvRectOf(const Image& image) {
     const auto& sprite = image.sprite();
     if (!sprite || !sprite->texture() || sprite->texture()->empty()) {
-        return {0.0f, 0.0f, 1.0f, 1.0f};
+        return glm::vec4(0.5f);
     }
     const auto w = static_cast<float>(sprite->texture()->width());
     const auto h = static_cast<float>(sprite->texture()->height());

@@ -200,6 +200,26 @@ TEST_F(QualityDrawTest, ALampShiningAtTheCameraFlaresAcrossTheViewWithLensFlares
     EXPECT_GT(ghost[1], ghost[0] + 3 * 10) << "a flare ghost where the night was dark";
 }
 
+TEST_F(QualityDrawTest, AtFullScaleWithoutEffectsTheSceneIsCopiedWholeWithNearThingsInFront) {
+    buildNight(highWithout());
+    // Solid things draw nearest first, so the far box comes after the near one and only a
+    // depth test keeps it behind.
+    auto& near = addMesh(engine::MeshShapes::box({1.0f, 1.0f, 0.2f}), {1.0f, 0.0f, 0.0f, 1.0f},
+                         {0.0f, 2.0f, 2.0f});
+    auto& far = addMesh(engine::MeshShapes::box({6.0f, 6.0f, 0.2f}), {0.0f, 1.0f, 0.0f, 1.0f},
+                        {0.0f, 2.0f, 12.0f});
+    near.material().setUnlit(true);
+    far.material().setUnlit(true);
+    const engine::Texture image = frame();
+    EXPECT_EQ(renderer->stats().scenePixels, drawn);
+    const glm::ivec3 front = at(image, {0.0f, 2.0f, 1.9f});
+    EXPECT_GT(front.r, 250) << "the near box";
+    EXPECT_LT(front.g, 5) << "the near box, with the far one hidden behind it";
+    const glm::ivec3 behind = at(image, {2.5f, 2.0f, 11.9f});
+    EXPECT_GT(behind.g, 250) << "the far box beside the near one";
+    EXPECT_LT(behind.r, 5) << "the far box beside the near one";
+}
+
 TEST_F(QualityDrawTest, TheUiStaysSharpAtFullResolutionWhileTheSceneIsDrawnSmaller) {
     buildNight(RenderQuality::preset(RenderQuality::Level::Low));
     auto& canvas = engine->createEntity("Canvas");

@@ -3,11 +3,14 @@
 #include <glm/glm.hpp>
 
 #include "GlFixture.hpp"
+#include "engine/image/Sprite.hpp"
+#include "engine/image/Texture.hpp"
 #include "engine/input/sdl/SdlInputFeeder.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "support/SdlMouse.hpp"
 
 namespace {
@@ -107,6 +110,57 @@ TEST_F(UiDrawTest, FilledImagesDrawTheirFillAmount) {
     // Half a clockwise sweep from the top covers the right half of the dial only.
     EXPECT_TRUE(isColor(pixel(image, 850, 200), kBlue)) << "right half of the dial";
     EXPECT_FALSE(isColor(pixel(image, 750, 200), kBlue)) << "left half of the dial";
+}
+
+TEST_F(UiDrawTest, ASpriteShowsTheColoursOfItsTextureWhereTheTextureHasThem) {
+    open({1280, 720});
+    auto& canvas = addCanvas();
+    // Two texels, red then blue, stretched over a 400 x 100 box in the middle of the screen.
+    auto texture = std::make_shared<engine::Texture>(
+        "two", 2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
+    auto& image = addBox(canvas.entity(), {0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 100.0f},
+                         {1.0f, 1.0f, 1.0f, 1.0f});
+    image.setSprite(std::make_shared<engine::Sprite>(texture));
+    const engine::Texture drawnFrame = frame();
+    EXPECT_TRUE(isColor(pixel(drawnFrame, 540, 360), kRed)) << "the left texel's quarter";
+    EXPECT_TRUE(isColor(pixel(drawnFrame, 740, 360), kBlue)) << "the right texel's quarter";
+}
+
+TEST_F(UiDrawTest, TextIsDrawnInTheColourItAsksForFrameAfterFrame) {
+    open({1280, 720});
+    auto& canvas = addCanvas();
+    auto& label = engine->createEntity("Label", &canvas.entity());
+    auto& rect = label.addComponent<engine::RectTransform>();
+    rect.setAnchorMin({0.5f, 0.5f});
+    rect.setAnchorMax({0.5f, 0.5f});
+    rect.setSizeDelta({400.0f, 120.0f});
+    auto& text = label.addComponent<engine::Text>("HHHH");
+    text.setFontSize(80);
+    text.setAlignment(engine::TextAlignment::MiddleCenter);
+    struct Step {
+        const char* name;
+        engine::Color color;
+        int channel;  // the one channel the text lights
+    };
+    for (const Step& step :
+         {Step{"red", {1.0f, 0.0f, 0.0f, 1.0f}, 0}, Step{"green", {0.0f, 1.0f, 0.0f, 1.0f}, 1},
+          Step{"blue", {0.0f, 0.0f, 1.0f, 1.0f}, 2}}) {
+        text.setColor(step.color);
+        const engine::Texture drawnFrame = frame();
+        int lit = 0;
+        int off = 0;
+        for (int y = 300; y < 420; ++y) {
+            for (int x = 440; x < 840; ++x) {
+                const glm::ivec3 c = pixel(drawnFrame, x, y);
+                lit += c[step.channel] > 240 ? 1 : 0;
+                // Wherever the glyphs cover a pixel, even partly at their edges, it is a shade
+                // of the text's colour.
+                off += c[(step.channel + 1) % 3] > 8 || c[(step.channel + 2) % 3] > 8 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 2000) << step.name << ": the strokes of four large letters";
+        EXPECT_EQ(off, 0) << step.name << ": pixels of another hue than the text's";
+    }
 }
 
 TEST_F(UiDrawTest, ButtonsLookHoveredAndPressedUnderTheMouseAndClickOnRelease) {
