@@ -48,6 +48,8 @@ void buildAccountStrip(engine::Engine& engine, engine::Entity& canvas,
                    "SIGN IN", ui::whileAlive(services, [](PlayServicesSystem& s) { s.SignIn(); }));
     services.signInCaption = toggle.entity().findChild("Text")->getComponent<engine::Text>();
     services.signInCaption->setFontSize(18);
+    // Signed in, the caption reads SIGN OUT, which some languages say at length.
+    services.signInCaption->setBestFit(12);
 }
 
 void buildSignInScreen(engine::Engine& engine, SignInPanel& screen) {

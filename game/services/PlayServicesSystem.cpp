@@ -31,7 +31,7 @@ void PlayServicesSystem::update() {
         userNameText->setVerbatim(true);
     }
     if (signInCaption) {
-        signInCaption->setText(isUserAuth ? "SIGN OUT" : "SIGN IN");
+        signInCaption->setText(isUserAuth ? kSignOutCaption : kSignInCaption);
     }
 }
 

@@ -34,6 +34,9 @@ public:
     /// The toggle's caption: "SIGN IN" while signed out, "SIGN OUT" while signed in.
     engine::Ref<engine::Text> signInCaption;
 
+    static constexpr const char* kSignInCaption = "SIGN IN";
+    static constexpr const char* kSignOutCaption = "SIGN OUT";
+
     static constexpr std::string_view kImageNotFound = "IMAGE NOT FOUND";
 
     /// Signs out when signed in, else asks for the interactive sign-in.

@@ -1,7 +1,8 @@
 // Every label of the boot, the menu and a race, shown in each language in the UI's own font and
 // at the usual and the largest text size, stays inside the rectangle it is laid out in: no
 // caption wraps past its button's edges, no word runs out of its card. Every panel is shown at
-// once, so hidden pages are measured too, and the career board shows each mission in turn.
+// once, so hidden pages are measured too, the career board shows each mission in turn and the
+// sign-in toggle its signed-in caption.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "engine/ui/UiSystem.hpp"
 #include "game/career/QM_CarrierLevel.hpp"
 #include "game/scenes/GameScenes.hpp"
+#include "game/services/PlayServicesSystem.hpp"
 #include "game/settings/Settings.hpp"
 
 namespace {
@@ -52,9 +54,10 @@ glm::vec2 spill(engine::gl::GlyphAtlas& atlas, const std::string& shown, const e
     return glm::max(rect.min - low, high - rect.max()) / scale;
 }
 
-/// The texts each career board label shows for some mission, beyond the one it shows now: the
-/// board is filled at run time from the selected mission, so the scene as built shows only one.
-std::map<const engine::Text*, std::vector<std::string>> careerTexts(const engine::Engine& engine) {
+/// The texts labels show in other states than the scene as built, beyond the one they show now:
+/// the career board filled from each mission, the sign-in toggle of a signed-in player.
+std::map<const engine::Text*, std::vector<std::string>> otherStateTexts(
+    const engine::Engine& engine) {
     std::map<const engine::Text*, std::vector<std::string>> texts;
     for (const game::QM_CarrierLevel* mission :
          engine.findObjectsOfType<game::QM_CarrierLevel>(true)) {
@@ -71,6 +74,13 @@ std::map<const engine::Text*, std::vector<std::string>> careerTexts(const engine
         // The last line tells the bonus, or once won what a replay pays.
         add(mission->infoText[3], mission->info[3]);
         add(mission->infoText[3], mission->info[4]);
+    }
+    // Signed in, the top bar's toggle reads SIGN OUT.
+    for (const game::PlayServicesSystem* services :
+         engine.findObjectsOfType<game::PlayServicesSystem>(true)) {
+        if (const engine::Text* caption = services->signInCaption.get()) {
+            texts[caption].push_back(game::PlayServicesSystem::kSignOutCaption);
+        }
     }
     return texts;
 }
@@ -91,7 +101,7 @@ std::vector<std::string> misfits(int scene, std::string_view language, float tex
         showAll(*root);
     }
     const auto* ui = engine.findModule<engine::UiSystem>();
-    auto variants = careerTexts(engine);
+    auto variants = otherStateTexts(engine);
     std::vector<std::string> found;
     auto measure = [&](const engine::UiSystem::DrawItem& item, const engine::Text& text) {
         const std::string shown = ui->shownText(text);
