@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/ui/Graphic.hpp"
 
@@ -20,6 +21,10 @@ enum class TextAlignment {
     LowerRight
 };
 
+/// `pattern` with each "%s" filled by the next of `slots`; a "%s" past the last slot stays.
+[[nodiscard]] std::string fillSlots(const std::string& pattern,
+                                    const std::vector<std::string>& slots);
+
 /// A UI label.
 class Text : public Graphic {
 public:
@@ -29,7 +34,23 @@ public:
 
     /// What the label shows; "\n" breaks lines.
     [[nodiscard]] const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        text_ = std::move(text);
+        slots_.clear();
+    }
+    /// A text with a "%s" for each of `slots`, filled in order once the text is translated: the
+    /// slots (names, figures) are shown as they are, the words around them translated.
+    void setText(std::string text, std::vector<std::string> slots) {
+        text_ = std::move(text);
+        slots_ = std::move(slots);
+    }
+    [[nodiscard]] const std::vector<std::string>& slots() const { return slots_; }
+    /// `pattern` with its "%s" filled by this label's slots.
+    [[nodiscard]] std::string filledIn(const std::string& pattern) const {
+        return fillSlots(pattern, slots_);
+    }
+    /// The text with its slots filled, untranslated.
+    [[nodiscard]] std::string written() const { return filledIn(text_); }
     /// In canvas units.
     [[nodiscard]] int fontSize() const { return fontSize_; }
     /// Sizes below 1 are raised to 1.
@@ -51,6 +72,7 @@ public:
 
 private:
     std::string text_;
+    std::vector<std::string> slots_;
     int fontSize_ = 14;
     int bestFitMinSize_ = 0;
     bool verbatim_ = false;

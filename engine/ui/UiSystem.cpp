@@ -406,7 +406,7 @@ std::vector<UiSystem::EntityInfo> UiSystem::describe(const Engine& engine) {
 }
 
 std::string UiSystem::shownText(const Text& text) const {
-    return translator_ && !text.verbatim() ? translator_(text.text()) : text.text();
+    return text.filledIn(translator_ && !text.verbatim() ? translator_(text.text()) : text.text());
 }
 
 std::optional<std::string> UiSystem::textOf(const Entity& entity) {

@@ -83,7 +83,8 @@ void DuelOutcome::runEnded(KV_PlayerHandler& run) {
     }
     local_ = Figures{static_cast<std::int32_t>(run.score), run.distance};
     localEndedAt_ = engine().clock().realtimeSinceStartup();
-    engine::Log::info("Duel: race ended with " + describe(localName_, *local_));
+    engine::Log::info("Duel: race ended with " +
+                      engine::fillSlots("%s %s PTS %s KM", describe(localName_, *local_)));
     if (auto* session = NetworkSession::of(engine()); session && session->client().inRoom()) {
         (void)session->client().setLocalPlayerProperties(
             {{kScoreKey, local_->score}, {kDistanceKey, local_->distanceKm}});
@@ -122,37 +123,42 @@ void DuelOutcome::show() {
     if (!local_) {
         return;
     }
-    std::string line = describe(localName_, *local_) + "   VS   ";
-    std::string verdict;
+    std::vector<std::string> slots = describe(localName_, *local_);
+    const char* line = nullptr;
+    bool decided = true;
     if (opponent_) {
-        line += describe(opponentName_, *opponent_);
+        const auto theirs = describe(opponentName_, *opponent_);
+        slots.insert(slots.end(), theirs.begin(), theirs.end());
         const std::string won = winner(localName_, *local_, opponentName_, *opponent_);
-        verdict = won.empty() ? "DRAW" : upper(won) + " WINS";
-    } else if (opponentLeft_ || opponentActor_ == 0) {
-        line += upper(opponentName_.empty() ? "OPPONENT" : opponentName_) + " LEFT";
-        verdict = upper(localName_) + " WINS";
-    } else if (engine().clock().realtimeSinceStartup() - localEndedAt_ > kOpponentWait) {
-        // No verdict yet: the opponent may still finish, and both devices must name one winner.
-        line += upper(opponentName_) + " HAS NOT FINISHED";
-    } else {
-        line += "WAITING FOR " + upper(opponentName_);
-    }
-    if (!verdict.empty()) {
-        line += "   " + verdict;
-        if (!announced_) {
-            announced_ = true;
-            engine::Log::info("Duel over: " + line);
+        line = won.empty() ? kDraw : kBothFinished;
+        if (!won.empty()) {
+            slots.push_back(upper(won));
         }
+    } else if (opponentLeft_ || opponentActor_ == 0) {
+        line = kOpponentLeft;
+        slots.push_back(upper(opponentName_.empty() ? "OPPONENT" : opponentName_));
+        slots.push_back(upper(localName_));
+    } else {
+        // No verdict yet: the opponent may still finish, and both devices must name one winner.
+        decided = false;
+        const bool overdue =
+            engine().clock().realtimeSinceStartup() - localEndedAt_ > kOpponentWait;
+        line = overdue ? kNotFinished : kWaiting;
+        slots.push_back(upper(opponentName_));
+    }
+    if (decided && !announced_) {
+        announced_ = true;
+        engine::Log::info("Duel over: " + engine::fillSlots(line, slots));
     }
     if (result) {
-        result->setText(line);
+        result->setText(line, std::move(slots));
     }
 }
 
-std::string DuelOutcome::describe(const std::string& name, const Figures& figures) const {
+std::vector<std::string> DuelOutcome::describe(const std::string& name, const Figures& figures) {
     char km[32];
     std::snprintf(km, sizeof km, "%.2f", static_cast<double>(figures.distanceKm));
-    return upper(name) + " " + std::to_string(figures.score) + " PTS " + km + " KM";
+    return {upper(name), std::to_string(figures.score), km};
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Ref.hpp"
@@ -29,6 +30,14 @@ public:
     static constexpr const char* kScoreKey = "RaceScore";
     static constexpr const char* kDistanceKey = "RaceDistance";
 
+    /// The outcome line in each state; the names and figures fill the "%s" in order (local name,
+    /// points, kilometres, then the opponent's), so the words around them can be translated.
+    static constexpr const char* kBothFinished = "%s %s PTS %s KM   VS   %s %s PTS %s KM   %s WINS";
+    static constexpr const char* kDraw = "%s %s PTS %s KM   VS   %s %s PTS %s KM   DRAW";
+    static constexpr const char* kOpponentLeft = "%s %s PTS %s KM   VS   %s LEFT   %s WINS";
+    static constexpr const char* kNotFinished = "%s %s PTS %s KM   VS   %s HAS NOT FINISHED";
+    static constexpr const char* kWaiting = "%s %s PTS %s KM   VS   WAITING FOR %s";
+
     /// One player's finished run.
     struct Figures {
         std::int32_t score = 0;
@@ -51,7 +60,9 @@ private:
     void runEnded(KV_PlayerHandler& run);
     void readOpponent(const platform::netplay::PropertyTable& properties);
     void show();
-    [[nodiscard]] std::string describe(const std::string& name, const Figures& figures) const;
+    /// A player's name, points and kilometres, as three slots of the line.
+    [[nodiscard]] static std::vector<std::string> describe(const std::string& name,
+                                                           const Figures& figures);
 
     bool duel_ = false;
     std::int32_t opponentActor_ = 0;

@@ -326,6 +326,7 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
     auto& duel = canvas.addComponent<DuelOutcome>();
     duel.result = &ui::label(engine, "DuelResult", content,
                              {{0.5f, 1.0f}, {0.5f, 1.0f}, {1240, 24}, {0, -111}}, "", 22);
+    duel.result->setBestFit(14);  // two long names and the longer languages stay on one line
     auto& rewards = buildResultButtons(engine, content, controller);
     buildResultRows(engine, content, results);
     buildExperience(engine, content, experience);

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_ModificationUpgrade.hpp"
 #include "game/garage/ModShopItem.hpp"
+#include "game/online/DuelOutcome.hpp"
 #include "game/profile/SaveNotice.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/settings/GameSettings.hpp"
@@ -187,7 +188,7 @@ TEST(StringTablesTest, EachLanguageNamesCoinsAndTokensByTheirOwnWords) {
 
 TEST(StringTablesTest, EveryTextTheGameSetsWhileItRunsHasItsEnglishEntry) {
     // Set only in states a freshly built scene is not in: an owned item, a full upgrade, a store
-    // that fails, a key being remapped.
+    // that fails, a key being remapped, a duel's outcome.
     const StringTable english = table("en");
     for (const std::string_view text :
          {game::ModShopItem::kUnlockedLabel, game::KV_ModificationUpgrade::kUpgradedLabel,
@@ -196,7 +197,12 @@ TEST(StringTablesTest, EveryTextTheGameSetsWhileItRunsHasItsEnglishEntry) {
           std::string_view(game::OptionsController::kPressAKey),
           std::string_view(game::OptionsController::kKeyTaken),
           std::string_view(game::OptionsController::kKeyReserved),
-          std::string_view(game::OptionsController::kKeysReset)}) {
+          std::string_view(game::OptionsController::kKeysReset),
+          std::string_view(game::DuelOutcome::kBothFinished),
+          std::string_view(game::DuelOutcome::kDraw),
+          std::string_view(game::DuelOutcome::kOpponentLeft),
+          std::string_view(game::DuelOutcome::kNotFinished),
+          std::string_view(game::DuelOutcome::kWaiting)}) {
         EXPECT_TRUE(english.find(std::string(text))) << "missing from assets/lang/en.po: " << text;
     }
 }

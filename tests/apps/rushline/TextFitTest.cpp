@@ -20,9 +20,11 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/career/QM_CarrierLevel.hpp"
+#include "game/online/DuelOutcome.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/services/PlayServicesSystem.hpp"
 #include "game/settings/Settings.hpp"
+#include "platform/gameservices/GameServices.hpp"
 
 namespace {
 
@@ -54,16 +56,22 @@ glm::vec2 spill(engine::gl::GlyphAtlas& atlas, const std::string& shown, const e
     return glm::max(rect.min - low, high - rect.max()) / scale;
 }
 
+/// A text a label shows in another state, with the names and figures that fill its slots.
+struct Variant {
+    std::string text;
+    std::vector<std::string> slots;
+};
+
 /// The texts labels show in other states than the scene as built, beyond the one they show now:
-/// the career board filled from each mission, the sign-in toggle of a signed-in player.
-std::map<const engine::Text*, std::vector<std::string>> otherStateTexts(
-    const engine::Engine& engine) {
-    std::map<const engine::Text*, std::vector<std::string>> texts;
+/// the career board filled from each mission, the sign-in toggle of a signed-in player, a duel's
+/// outcome between two players with the longest names.
+std::map<const engine::Text*, std::vector<Variant>> otherStateTexts(const engine::Engine& engine) {
+    std::map<const engine::Text*, std::vector<Variant>> texts;
     for (const game::QM_CarrierLevel* mission :
          engine.findObjectsOfType<game::QM_CarrierLevel>(true)) {
         auto add = [&texts](const engine::Ref<engine::Text>& label, const std::string& text) {
             if (const engine::Text* shown = label.get()) {
-                texts[shown].push_back(text);
+                texts[shown].push_back({text, {}});
             }
         };
         add(mission->missionTitleText, mission->missionTitle);
@@ -79,7 +87,23 @@ std::map<const engine::Text*, std::vector<std::string>> otherStateTexts(
     for (const game::PlayServicesSystem* services :
          engine.findObjectsOfType<game::PlayServicesSystem>(true)) {
         if (const engine::Text* caption = services->signInCaption.get()) {
-            texts[caption].push_back(game::PlayServicesSystem::kSignOutCaption);
+            texts[caption].push_back({game::PlayServicesSystem::kSignOutCaption, {}});
+        }
+    }
+    const std::string longest(platform::gameservices::GameServices::kMaxNameCharacters, 'M');
+    for (const game::DuelOutcome* duel : engine.findObjectsOfType<game::DuelOutcome>(true)) {
+        if (const engine::Text* line = duel->result.get()) {
+            const std::string points = "12345";
+            const std::string km = "12.34";
+            const std::vector<Variant> outcomes = {
+                {game::DuelOutcome::kBothFinished,
+                 {longest, points, km, longest, points, km, longest}},
+                {game::DuelOutcome::kDraw, {longest, points, km, longest, points, km}},
+                {game::DuelOutcome::kOpponentLeft, {longest, points, km, longest, longest}},
+                {game::DuelOutcome::kNotFinished, {longest, points, km, longest}},
+                {game::DuelOutcome::kWaiting, {longest, points, km, longest}},
+            };
+            texts[line].insert(texts[line].end(), outcomes.begin(), outcomes.end());
         }
     }
     return texts;
@@ -145,8 +169,8 @@ std::vector<std::string> misfits(int scene, std::string_view language, float tex
             continue;
         }
         const std::string own = text->text();
-        for (const std::string& variant : more->second) {
-            text->setText(variant);
+        for (const Variant& variant : more->second) {
+            text->setText(variant.text, variant.slots);
             if (!measure(item, *text)) {
                 return found;
             }

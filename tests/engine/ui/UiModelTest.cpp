@@ -169,4 +169,19 @@ TEST_F(UiModelTest, AVerbatimTextIsShownAsWrittenWhileOthersAreTranslated) {
     EXPECT_EQ(ui.shownText(typed), "JA");
 }
 
+TEST_F(UiModelTest, SlotsFillTheTranslatedTextAsTheyAre) {
+    ui.setTextTranslator([](const std::string& text) {
+        return text == "%s WINS WITH %s" ? "%s GEWINNT MIT %s" : text == "YES" ? "JA" : text;
+    });
+    auto& line = element("Line", canvasEntity, {0, 0}, {10, 10}).addComponent<Text>();
+    line.setText("%s WINS WITH %s", {"YES", "42"});
+    EXPECT_EQ(ui.shownText(line), "YES GEWINNT MIT 42") << "a slot is not translated";
+    EXPECT_EQ(line.written(), "YES WINS WITH 42");
+    line.setText("%s WINS WITH %s", {"YES"});
+    EXPECT_EQ(ui.shownText(line), "YES GEWINNT MIT %s") << "a missing slot leaves its mark";
+    line.setText("YES");
+    EXPECT_TRUE(line.slots().empty()) << "a plain text drops the slots";
+    EXPECT_EQ(ui.shownText(line), "JA");
+}
+
 }  // namespace

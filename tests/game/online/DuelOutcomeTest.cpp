@@ -63,7 +63,7 @@ protected:
         game::KV_PlayerHandler::OnPlayerDied.raise(*run_);
         frame();
     }
-    [[nodiscard]] std::string line() const { return outcome_->result->text(); }
+    [[nodiscard]] std::string line() const { return outcome_->result->written(); }
 
     engine::Engine engine_{9};
     game::NetworkSession* session_ = nullptr;
