@@ -55,28 +55,33 @@ protected:
         return runner.failure();
     }
 
-    std::vector<std::string> clicks;
-};
-
-TEST_F(TapTest, ATapGoesToWhatIsDrawnOnTopAtThatPoint) {
-    struct Case {
+    /// A script and the buttons it must click, in order.
+    struct TapCase {
         const char* name;
         const char* script;
         std::vector<std::string> clicks;
     };
-    const Case cases[] = {
+
+    void expectClicks(const std::vector<TapCase>& cases) {
+        for (const TapCase& c : cases) {
+            clicks.clear();
+            EXPECT_EQ(play(c.script), std::nullopt) << c.name;
+            EXPECT_EQ(clicks, c.clicks) << c.name;
+        }
+    }
+
+    std::vector<std::string> clicks;
+};
+
+TEST_F(TapTest, ATapGoesToWhatIsDrawnOnTopAtThatPoint) {
+    expectClicks({
         {"the uncovered half of the button", "tap 150 640\n", {"Career"}},
         {"the covered half reaches the popup, not the button", "tap 350 640\n", {}},
         {"the popup's own button", "tap 550 345\n", {"Close"}},
         {"empty screen", "tap 900 100\n", {}},
         // Reference pixels count from the top: 640 from the top is 80 from the bottom.
         {"the same x from the bottom misses", "tap 150 80\n", {}},
-    };
-    for (const Case& c : cases) {
-        clicks.clear();
-        EXPECT_EQ(play(c.script), std::nullopt) << c.name;
-        EXPECT_EQ(clicks, c.clicks) << c.name;
-    }
+    });
 }
 
 TEST_F(TapTest, TheScriptGoesOnOnlyAfterTheClickHasRun) {
@@ -101,22 +106,12 @@ TEST_F(TapTest, ReferencePixelsScaleWithTheScreen) {
 // the bottom edge they are anchored to, and a point of a 1280x720 script follows them there.
 TEST_F(TapTest, OnATallerScreenATapFindsTheElementWhereItsAnchorsPutIt) {
     input.setScreenSize({1024, 768});
-    struct Case {
-        const char* name;
-        const char* script;
-        std::vector<std::string> clicks;
-    };
-    const Case cases[] = {
+    expectClicks({
         {"the bottom button", "tap 150 640\n", {"Career"}},
         {"the popup's button", "tap 550 345\n", {"Close"}},
         {"the covered half still reaches the popup", "tap 350 640\n", {}},
         {"empty screen", "tap 900 100\n", {}},
-    };
-    for (const Case& c : cases) {
-        clicks.clear();
-        EXPECT_EQ(play(c.script), std::nullopt) << c.name;
-        EXPECT_EQ(clicks, c.clicks) << c.name;
-    }
+    });
 }
 
 TEST_F(TapTest, ATapOffTheScreenFailsTheLine) {
