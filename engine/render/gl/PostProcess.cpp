@@ -52,11 +52,13 @@ void main() {
 }
 )";
 
-// A nine-pixel Gaussian along one axis in five filtered taps.
+// A nine-pixel Gaussian along one axis in five filtered taps, scaled by `strength`; the alpha
+// of 0 lets the last pass's glow be added over the window by a plain blend.
 constexpr const char* kBlurFragment = R"(
 in vec2 uv;
 uniform sampler2D source;
 uniform vec2 texel;
+uniform float strength;
 out vec4 outColor;
 void main() {
     vec3 c = texture(source, uv).rgb * 0.227;
@@ -64,19 +66,7 @@ void main() {
          0.316;
     c += (texture(source, uv + texel * 3.231).rgb + texture(source, uv - texel * 3.231).rgb) *
          0.070;
-    outColor = vec4(c, 1.0);
-}
-)";
-
-// The scene brought up to the window with its glow added, in one pass over the window's pixels.
-constexpr const char* kComposeFragment = R"(
-in vec2 uv;
-uniform sampler2D scene;
-uniform sampler2D glow;
-uniform float glowStrength;
-out vec4 outColor;
-void main() {
-    outColor = vec4(texture(scene, uv).rgb + texture(glow, uv).rgb * glowStrength, 1.0);
+    outColor = vec4(c * strength, 0.0);
 }
 )";
 
@@ -96,7 +86,6 @@ void setFiltering(GLuint texture, GLint filter) {
 PostProcess::PostProcess()
     : bright_("bloom-bright", kFullScreenVertex, kBrightFragment),
       blur_("bloom-blur", kFullScreenVertex, kBlurFragment),
-      compose_("bloom-compose", kFullScreenVertex, kComposeFragment),
       scaleUp_("scale-up", kFullScreenVertex, kScaleUpFragment),
       emptyArray_(makeVertexArray()) {}
 
@@ -154,7 +143,10 @@ void PostProcess::bloomPasses() {
     const glm::vec2 glowTexel = 1.0f / glm::vec2(size);
     setFiltering(scene_.color.get(), GL_LINEAR);
     drawPass(bright_, scene_.color.get(), glow_[0], sceneTexel);
+    blur_.use();
+    ShaderProgram::set(blur_.uniform("strength"), 1.0f);
     drawPass(blur_, glow_[0].color.get(), glow_[1], {glowTexel.x, 0.0f});
+    ShaderProgram::set(blur_.uniform("strength"), kGlowStrength);
     drawPass(blur_, glow_[1].color.get(), glow_[0], {0.0f, glowTexel.y});
 }
 
@@ -163,11 +155,18 @@ void PostProcess::present(glm::ivec2 window, bool bloom) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (bloom && bright_.valid() && blur_.valid() && compose_.valid()) {
+    const bool glow = bloom && bright_.valid() && blur_.valid();
+    if (glow) {
         bloomPasses();
-        compose(window);
-    } else {
-        scaleUp(window);
+    }
+    scaleUp(window, scene_);
+    if (glow) {
+        // Added over the scene by a blend of plain texture reads, which the software renderer
+        // runs down its fast path, rather than by a shader that reads both.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        scaleUp(window, glow_[0]);
+        glDisable(GL_BLEND);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window.x, window.y);
@@ -175,28 +174,13 @@ void PostProcess::present(glm::ivec2 window, bool bloom) {
     glDepthMask(GL_TRUE);
 }
 
-void PostProcess::scaleUp(glm::ivec2 window) const {
+void PostProcess::scaleUp(glm::ivec2 window, const Target& source) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window.x, window.y);
     scaleUp_.use();
     ShaderProgram::set(scaleUp_.uniform("scene"), 0);
     glActiveTexture(GL_TEXTURE0);
-    setFiltering(scene_.color.get(), scene_.size == window ? GL_NEAREST : GL_LINEAR);
-    glBindVertexArray(emptyArray_.get());
-    glDrawArrays(GL_TRIANGLES, 0, kFullScreenCorners);
-}
-
-void PostProcess::compose(glm::ivec2 window) const {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, window.x, window.y);
-    compose_.use();
-    ShaderProgram::set(compose_.uniform("scene"), 0);
-    ShaderProgram::set(compose_.uniform("glow"), 1);
-    ShaderProgram::set(compose_.uniform("glowStrength"), kGlowStrength);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glow_[0].color.get());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.color.get());
+    setFiltering(source.color.get(), source.size == window ? GL_NEAREST : GL_LINEAR);
     glBindVertexArray(emptyArray_.get());
     glDrawArrays(GL_TRIANGLES, 0, kFullScreenCorners);
 }

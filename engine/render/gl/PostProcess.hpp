@@ -38,15 +38,12 @@ private:
     void drawPass(const ShaderProgram& shader, GLuint source, const Target& into,
                   glm::vec2 texel) const;
     void bloomPasses();
-    /// Draws the scene with its glow over the default framebuffer of `window` pixels.
-    void compose(glm::ivec2 window) const;
-    /// Draws the scene alone over the default framebuffer of `window` pixels, filtered when it
-    /// is smaller.
-    void scaleUp(glm::ivec2 window) const;
+    /// Draws the colour of `source` over the default framebuffer of `window` pixels, filtered
+    /// when it is smaller.
+    void scaleUp(glm::ivec2 window, const Target& source) const;
 
     ShaderProgram bright_;
     ShaderProgram blur_;
-    ShaderProgram compose_;
     ShaderProgram scaleUp_;
     GlVertexArray emptyArray_;
     Target scene_;
