@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "engine/physics/Physics.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "game/profile/Profile.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "platform/ads/AdService.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 
 namespace testing_support {
 
@@ -17,9 +17,7 @@ class GameScenesFixture : public EngineFixture {
 protected:
     void SetUp() override {
         engine.addModule(std::make_unique<engine::Physics>());
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
+        store = &testing_support::addInMemoryStore(engine);
         engine.addModule(std::make_unique<platform::ads::AdService>(platform::ads::AdSettings{}));
         game::registerGameScenes(engine);
     }

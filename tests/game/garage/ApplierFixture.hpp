@@ -5,7 +5,6 @@
 
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/garage/KV_ModApplier.hpp"
 #include "game/garage/KV_ModHandler.hpp"
@@ -14,6 +13,7 @@
 #include "game/scenes/cars/CarModel.hpp"
 #include "game/scenes/cars/CarPrefabs.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 
 namespace garage_test {
 
@@ -28,9 +28,7 @@ protected:
 
     void SetUp() override {
         engine.addModule(std::make_unique<engine::Physics>());
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
+        store = &testing_support::addInMemoryStore(engine);
         game::registerCarPrefabs(engine);
         engine.scenes().add(game::kMainMenuScene, game::kMainMenuSceneName, buildGround);
         engine.scenes().add(kRaceScene, "Race3", buildGround);

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "engine/core/Resources.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
@@ -17,6 +16,7 @@
 #include "game/rewards/QM_ExpSystem.hpp"
 #include "game/scenes/cars/CarModel.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 #include "template/assets/KV_PlayerCars.hpp"
 
 namespace testing_support {
@@ -41,9 +41,7 @@ protected:
         std::ofstream(assets / "KV_Assets" / "KV_PlayerCars.json") << kCatalogue;
         engine::Resources::setRoot(assets);
         racing::KV_PlayerCars::reloadForTests();
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
+        store = &testing_support::addInMemoryStore(engine);
         for (const auto& car : racing::KV_PlayerCars::Instance().cars) {
             engine.prefabs().add(
                 car.playerCar, [name = car.playerCar](engine::Engine& e) -> engine::Entity& {

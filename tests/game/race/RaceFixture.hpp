@@ -6,7 +6,6 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/RigidBody.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/profile/Profile.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
@@ -14,6 +13,7 @@
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/race/RaceDashboardDisplay.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 #include "template/assets/KV_PlayerCars.hpp"
 #include "template/assets/KV_VantorroProperties.hpp"
 
@@ -28,9 +28,7 @@ protected:
 
     void SetUp() override {
         engine.addModule(std::make_unique<engine::Physics>());
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
+        store = &testing_support::addInMemoryStore(engine);
         const auto& cars = racing::KV_PlayerCars::Instance().cars;
         engine.prefabs().add(cars.front().playerCar, [](engine::Engine& e) -> engine::Entity& {
             auto& car = e.createEntity("car");

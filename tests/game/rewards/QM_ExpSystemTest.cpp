@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/StoreModule.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/rewards/ExpLevelLimits.hpp"
 #include "game/rewards/QM_ExpSystem.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 
 namespace {
 
@@ -19,11 +19,7 @@ using game::QM_ExpSystem;
 /// An experience display with its slider and both labels, on a run with an in-memory store.
 class ExpSystemTest : public testing_support::EngineFixture {
 protected:
-    void SetUp() override {
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
-    }
+    void SetUp() override { store = &testing_support::addInMemoryStore(engine); }
 
     QM_ExpSystem& display() {
         auto& entity = engine.createEntity("ExpSystem");

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/store/StoreModule.hpp"
 #include "game/profile/ProfileOf.hpp"
 #include "game/services/Achievements.hpp"
 #include "platform/gameservices/GameServices.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 #include "support/SignedInServices.hpp"
 
 namespace {
@@ -20,9 +20,7 @@ class AchievementsTest : public testing_support::EngineFixture {
 protected:
     /// A run with a store and game services whose account knows `accountIds`.
     engine::StoreSpace& addServices(std::vector<std::string> accountIds, bool failReports = false) {
-        auto& store =
-            engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                .store();
+        auto& store = testing_support::addInMemoryStore(engine);
         services = &testing_support::signedInServices(engine, std::move(accountIds), failReports);
         return store.space(GameServices::kStoreSpace);
     }

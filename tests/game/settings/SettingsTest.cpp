@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/settings/GameSettings.hpp"
 #include "game/settings/HudPalette.hpp"
 #include "game/settings/SettingsListener.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 
 namespace {
 
@@ -23,9 +23,7 @@ class SettingsTest : public testing_support::EngineFixture {
 protected:
     SettingsTest()
         : audio(engine.addModule(std::make_unique<engine::AudioSystem>(engine))),
-          store(
-              engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                  .store()),
+          store(testing_support::addInMemoryStore(engine)),
           driving(engine.addModule(std::make_unique<platform::vehicle::DriverControls>())) {}
 
     GameSettings& start(const std::string& locale = "C") {
@@ -183,9 +181,7 @@ class SettingsListenerTest : public testing_support::EngineFixture {
 protected:
     SettingsListenerTest()
         : ui(engine.addModule(std::make_unique<engine::UiSystem>(engine))),
-          store(
-              engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                  .store()),
+          store(testing_support::addInMemoryStore(engine)),
           settings(engine.addModule(std::make_unique<GameSettings>(engine, store, "C"))) {}
 
     engine::UiSystem& ui;

@@ -10,10 +10,10 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/RigidBody.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "platform/vehicle/VehicleBuilder.hpp"
 #include "platform/vehicle/VehicleController.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 
 namespace vehicle_test {
 
@@ -71,9 +71,7 @@ protected:
     VehicleFixture()
         : input(engine.addModule(std::make_unique<engine::Input>())),
           physics(engine.addModule(std::make_unique<engine::Physics>())),
-          store(
-              engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                  .store()) {
+          store(testing_support::addInMemoryStore(engine)) {
         buildRoad(engine);
     }
 

@@ -6,8 +6,8 @@
 
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderWorld.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 #include "template/options/GraphicsOptions.hpp"
 
 namespace options_test {
@@ -22,9 +22,7 @@ class GraphicsOptionsTest : public testing_support::EngineFixture {
 protected:
     GraphicsOptionsTest()
         : world(engine.addModule(std::make_unique<engine::RenderWorld>(engine))),
-          store(
-              engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                  .store()),
+          store(testing_support::addInMemoryStore(engine)),
           options(engine.addModule(std::make_unique<GraphicsOptions>())) {}
 
     /// Frames as a windowed run draws them: the backend gathers after the options.
@@ -137,9 +135,7 @@ TEST(GraphicsOptionsKeeperTest, AKeeperGetsTheFirstStartsChoiceInPlaceOfTheStore
     engine::LogCapture log;
     engine::Engine engine(3);
     auto& world = engine.addModule(std::make_unique<engine::RenderWorld>(engine));
-    auto& store =
-        engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-            .store();
+    auto& store = testing_support::addInMemoryStore(engine);
     std::vector<Level> kept;
     engine.addModule(
         std::make_unique<GraphicsOptions>([&kept](Level level) { kept.push_back(level); }));

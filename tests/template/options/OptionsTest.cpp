@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/store/StoreModule.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 #include "template/assets/KV_VantorroProperties.hpp"
 #include "template/options/KV_ImageEffects.hpp"
 
@@ -15,10 +15,7 @@ using racing::KV_ImageEffects;
 
 class OptionsTest : public testing_support::EngineFixture {
 protected:
-    OptionsTest()
-        : store(
-              engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                  .store()) {}
+    OptionsTest() : store(testing_support::addInMemoryStore(engine)) {}
 
     KV_ImageEffects& effects() {
         return engine.createEntity("Image Effects").addComponent<KV_ImageEffects>();

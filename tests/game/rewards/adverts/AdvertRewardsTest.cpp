@@ -6,13 +6,13 @@
 #include <ostream>
 #include <string>
 
-#include "engine/store/StoreModule.hpp"
 #include "game/profile/Profile.hpp"
 #include "game/rewards/adverts/QM_ReklamDestekGame.hpp"
 #include "game/rewards/adverts/QM_ReklamDestekMenu.hpp"
 #include "game/rewards/adverts/RectBannerController.hpp"
 #include "platform/ads/AdService.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 #include "tests/game/race/RaceFixture.hpp"
 
 namespace {
@@ -24,9 +24,7 @@ using platform::ads::AdSettings;
 class MenuAdvertsTest : public testing_support::EngineFixture {
 protected:
     void build(std::optional<bool> fill) {
-        store =
-            &engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()))
-                 .store();
+        store = &testing_support::addInMemoryStore(engine);
         if (fill) {
             AdSettings settings;
             settings.fill = *fill;

@@ -15,7 +15,6 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextMesh.hpp"
-#include "engine/store/StoreModule.hpp"
 #include "game/behaviours/VehicleLight.hpp"
 #include "game/behaviours/wheelAc.hpp"
 #include "game/profile/ProfileKeys.hpp"
@@ -28,6 +27,7 @@
 #include "platform/vehicle/VehicleController.hpp"
 #include "platform/vehicle/WheelChange.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/InMemoryStore.hpp"
 #include "template/assets/KV_Wheels.hpp"
 
 namespace {
@@ -51,7 +51,7 @@ class CarPrefabsTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         engine.addModule(std::make_unique<engine::Physics>());
-        engine.addModule(std::make_unique<engine::StoreModule>(engine::Store::openInMemory()));
+        testing_support::addInMemoryStore(engine);
         game::registerCarPrefabs(engine);
     }
 
