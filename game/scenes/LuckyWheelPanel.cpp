@@ -150,7 +150,7 @@ engine::Entity& buildWheel(engine::Engine& engine, engine::Entity& panel) {
 engine::Entity& dialog(engine::Engine& engine, engine::Entity& parent, const std::string& name,
                        const std::string& message, engine::Ref<engine::Text>* messageLabel) {
     engine::Image& box = ui::panel(engine, name, parent,
-                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 260}, {0, 0}}, menu::kPanel);
+                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 260}, {0, 0}}, menu::kPopup);
     engine::Text& text = ui::label(engine, "Message", box.entity(),
                                    {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 100}, {0, -70}}, message, 32);
     if (messageLabel) {

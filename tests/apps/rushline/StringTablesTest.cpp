@@ -77,6 +77,14 @@ std::set<std::string> labelsOf(int scene) {
     return texts;
 }
 
+/// `text` in capitals; letters beyond ASCII are already capitals in the tables.
+std::string upperCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 bool hasLetters(const std::string& text) {
     for (const char c : text) {
         if (std::isalpha(static_cast<unsigned char>(c))) {
@@ -176,11 +184,13 @@ TEST(StringTablesTest, EachLanguageNamesCoinsAndTokensByTheirOwnWords) {
             if (!shown) {
                 continue;
             }
-            const bool namesCoins = id.find("COIN") != std::string::npos;
-            const bool namesTokens = id.find("TOKEN") != std::string::npos;
-            EXPECT_EQ(shown->find(w.coin) != std::string::npos, namesCoins)
+            const std::string upperId = upperCase(id);
+            const std::string upperShown = upperCase(*shown);
+            const bool namesCoins = upperId.find("COIN") != std::string::npos;
+            const bool namesTokens = upperId.find("TOKEN") != std::string::npos;
+            EXPECT_EQ(upperShown.find(w.coin) != std::string::npos, namesCoins)
                 << w.language << " \"" << id << "\" reads \"" << *shown << "\"";
-            EXPECT_EQ(shown->find(w.token) != std::string::npos, namesTokens)
+            EXPECT_EQ(upperShown.find(w.token) != std::string::npos, namesTokens)
                 << w.language << " \"" << id << "\" reads \"" << *shown << "\"";
         }
     }

@@ -241,6 +241,31 @@ TEST_F(ScreenshotTest, ARewardsMessageHidesTheOfferBehindIt) {
     }
 }
 
+TEST_F(ScreenshotTest, TheWheelsPrizeMessageHidesTheWheelBehindIt) {
+    // The prize box lies over the stopped wheel; between its message and its OK button it shows
+    // one flat colour, none of the wheel's sectors behind it.
+    ASSERT_EQ(play("wait 6.5\n"
+                   "tap 940 660\n"
+                   "wait 0.5\n"
+                   "tap 1060 402\n"
+                   "wait 32\n"
+                   "expect active Canvas/LuckyWheel/WheelPrize true\n"
+                   "screenshot @/prize.png\n"
+                   "quit\n",
+                   "fill"),
+              0);
+    const auto prize = shot("prize.png");
+    ASSERT_TRUE(prize.ok()) << "prize.png: " << prize.error;
+    const glm::ivec3 box = at(*prize.texture, 360, 362);
+    for (int y = 362; y < 392; y += 2) {
+        for (int x = 360; x < 530; x += 2) {
+            const glm::ivec3 d = glm::abs(at(*prize.texture, x, y) - box);
+            ASSERT_LE(std::max({d.r, d.g, d.b}), 3)
+                << "the wheel shows through the prize message at " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(ScreenshotTest, TheResultsOfferTheirAdvertRewardsAboveTheBanner) {
     ASSERT_EQ(play("pref set SelectedModeIndex int 2\n"
                    "pref set TimeAttackDistance int 1000000\n"
