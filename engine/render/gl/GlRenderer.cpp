@@ -67,6 +67,8 @@ void GlRenderer::draw(Engine& engine) {
     }
     if (offScreen) {
         post_.present(viewport_, frame->quality.bloom);
+        // Handed over now, the scene is brought up to the window while the UI is submitted.
+        glFlush();
     }
     stats_.meshDraws = scene_.meshDraws();
     stats_.shadingLamps = scene_.shadingLamps();

@@ -8,20 +8,37 @@
 namespace engine::gl {
 namespace {
 
-// Two triangles over the whole target. A software renderer takes a pair that forms an
-// axis-aligned rectangle down a far cheaper path than one triangle past the corners.
+// Rectangles of two triangles each, as corner codes along each axis (0 the target's edge,
+// 1 `inset` in from it, 2 `inset` short of the far edge, 3 the far edge): the middle first,
+// then the frame round it. A software renderer takes a pair of triangles that forms an
+// axis-aligned rectangle down a far cheaper path than one triangle past the corners, and within
+// the middle it never has to clamp a filtered read at the texture's edge.
 constexpr const char* kFullScreenVertex = R"(
+uniform vec2 inset;
 out vec2 uv;
+const vec4 rects[5] = vec4[5](vec4(1.0, 1.0, 2.0, 2.0), vec4(0.0, 0.0, 3.0, 1.0),
+                              vec4(0.0, 2.0, 3.0, 3.0), vec4(0.0, 1.0, 1.0, 2.0),
+                              vec4(2.0, 1.0, 3.0, 2.0));
 const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 0.0),
                                 vec2(1.0, 1.0), vec2(0.0, 1.0));
+float edge(float code, float along) {
+    return code < 0.5 ? 0.0 : code < 1.5 ? along : code < 2.5 ? 1.0 - along : 1.0;
+}
 void main() {
-    uv = corners[gl_VertexID];
+    vec4 rect = rects[gl_VertexID / 6];
+    vec2 code = mix(rect.xy, rect.zw, corners[gl_VertexID % 6]);
+    uv = vec2(edge(code.x, inset.x), edge(code.y, inset.y));
     gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-/// Corners of the two triangles the full-screen vertex shader makes.
-constexpr GLsizei kFullScreenCorners = 6;
+/// Corners of the middle rectangle alone: with no inset, the whole target.
+constexpr GLsizei kWholeTargetCorners = 6;
+/// Corners of the middle rectangle and the four of the frame round it.
+constexpr GLsizei kFramedCorners = 30;
+/// The frame's width in pixels: enough that a filtered read in the middle stays a texel inside
+/// a picture scaled up as much as ten times, even read four pixels at a time.
+constexpr float kFramePixels = 8.0f;
 
 // Nothing but the texture read: a software renderer runs a pass this plain as a row copy, or a
 // row filter when it scales up, instead of a full shader per pixel.
@@ -129,10 +146,11 @@ void PostProcess::drawPass(const ShaderProgram& shader, GLuint source, const Tar
     shader.use();
     ShaderProgram::set(shader.uniform("source"), 0);
     ShaderProgram::set(shader.uniform("texel"), texel);
+    ShaderProgram::set(shader.uniform("inset"), glm::vec2(0.0f));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glBindVertexArray(emptyArray_.get());
-    glDrawArrays(GL_TRIANGLES, 0, kFullScreenCorners);
+    glDrawArrays(GL_TRIANGLES, 0, kWholeTargetCorners);
 }
 
 void PostProcess::bloomPasses() {
@@ -179,10 +197,11 @@ void PostProcess::scaleUp(glm::ivec2 window, const Target& source) const {
     glViewport(0, 0, window.x, window.y);
     scaleUp_.use();
     ShaderProgram::set(scaleUp_.uniform("scene"), 0);
+    ShaderProgram::set(scaleUp_.uniform("inset"), kFramePixels / glm::vec2(window));
     glActiveTexture(GL_TEXTURE0);
     setFiltering(source.color.get(), source.size == window ? GL_NEAREST : GL_LINEAR);
     glBindVertexArray(emptyArray_.get());
-    glDrawArrays(GL_TRIANGLES, 0, kFullScreenCorners);
+    glDrawArrays(GL_TRIANGLES, 0, kFramedCorners);
 }
 
 }  // namespace engine::gl

@@ -239,6 +239,9 @@ int programLamps(int lamps) {
 /// How far a lamp shining at the camera still flares, in metres.
 constexpr float kFlareReach = 90.0f;
 
+/// Solid draws submitted between two flushes.
+constexpr int kDrawsPerFlush = 16;
+
 /// How strongly a light flares across the view from `eye`, 0 for not at all: a lamp by how
 /// squarely and how near it shines at the camera, the sun whenever it is lit.
 float flareStrength(const RenderFrame::LightItem& item, const glm::vec3& eye) {
@@ -579,6 +582,11 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
             static_cast<GLsizei>(batch.draws.size()));
         ++meshDraws_;
         triangles_ += static_cast<long long>(first.submesh.indexCount / 3 * batch.draws.size());
+        if (meshDraws_ % kDrawsPerFlush == 0) {
+            // A software renderer rasterises only what was flushed: handed over in parts, the
+            // scene is drawn by its threads while this one submits the rest.
+            glFlush();
+        }
     }
     glBindVertexArray(0);
 }

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <glm/glm.hpp>
 
 #include "GlFixture.hpp"
@@ -218,6 +220,27 @@ TEST_F(QualityDrawTest, AtFullScaleWithoutEffectsTheSceneIsCopiedWholeWithNearTh
     const glm::ivec3 behind = at(image, {2.5f, 2.0f, 11.9f});
     EXPECT_GT(behind.g, 250) << "the far box beside the near one";
     EXPECT_LT(behind.r, 5) << "the far box beside the near one";
+}
+
+TEST_F(QualityDrawTest, TheSceneScaledUpReachesEveryEdgeOfTheWindow) {
+    for (const auto level : {RenderQuality::Level::Low, RenderQuality::Level::Medium}) {
+        buildNight(RenderQuality::preset(level));
+        // A wall two metres in front of the camera, nearer than the road below, fills the whole
+        // view with one flat colour.
+        auto& wall = addMesh(engine::MeshShapes::box({200.0f, 200.0f, 0.2f}),
+                             {1.0f, 0.5f, 0.0f, 1.0f}, {0.0f, 3.0f, -6.0f});
+        wall.material().setUnlit(true);
+        const engine::Texture image = frame();
+        int wrong = 0;
+        for (int y = 0; y < drawn.y; ++y) {
+            for (int x = 0; x < drawn.x; ++x) {
+                const glm::ivec3 c = pixel(image, x, y);
+                wrong += std::abs(c.r - 255) > 2 || std::abs(c.g - 128) > 2 || c.b > 2 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels not the wall's colour, preset " << static_cast<int>(level);
+        TearDown();
+    }
 }
 
 TEST_F(QualityDrawTest, TheUiStaysSharpAtFullResolutionWhileTheSceneIsDrawnSmaller) {
