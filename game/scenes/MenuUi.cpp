@@ -194,7 +194,8 @@ void timeAttackCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuH
                                 ui::whileAlive(menu, [distance](KV_MainMenuHandler& m) {
                                     m.TimeAttackDistance(distance);
                                 }));
-        pick.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
+        // Small enough that "10 KM" stays on one line like its two neighbours.
+        pick.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(18);
     }
 }
 
