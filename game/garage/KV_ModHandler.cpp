@@ -6,6 +6,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
+#include "game/garage/QM_UpgradeOnay.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/profile/ProfileOf.hpp"
 #include "game/scenes/cars/CarModel.hpp"
@@ -233,6 +234,10 @@ std::array<engine::Ref<engine::Entity>, 8> KV_ModHandler::sectionButtons() const
 }
 
 void KV_ModHandler::ChooseClass(engine::Entity& section) {
+    if (QM_UpgradeOnay* question = paintConfirmation.get();
+        question != nullptr && question->entity().activeSelf()) {
+        question->no();
+    }
     for (const auto& panel : sections()) {
         if (engine::Entity* shown = panel.get()) {
             shown->setActive(false);

@@ -18,6 +18,7 @@
 namespace game {
 
 class KV_MainMenuHandler;
+class QM_UpgradeOnay;
 
 /// The mod shop's controller: shows the car on display's statistics and upgrade levels every
 /// frame, performs every change on the applier of the car on display and switches the shop's
@@ -55,7 +56,8 @@ public:
     void UpgradeTurbo();
     /// Takes `price` off the coins and marks `key` owned; the caller has checked the balance.
     void BuyProperty(int price, std::string_view key);
-    /// Shows `section` and hides the other section panels.
+    /// Shows `section` and hides the other section panels; an open paint question is answered NO,
+    /// so its YES cannot buy the paint from another section.
     void ChooseClass(engine::Entity& section);
     /// Highlights `button` (its first child) and no other section button.
     void CheckButtonColors(engine::Entity& button);
@@ -78,6 +80,8 @@ public:
     engine::Ref<engine::Entity> camberButton;
     engine::Ref<engine::Entity> caliperButton;
     engine::Ref<engine::Entity> plateButton;
+    /// The paint section's "BUY THIS PAINT?" question.
+    engine::Ref<QM_UpgradeOnay> paintConfirmation;
 
     /// The car's statistics now and at level 5, in the shop and again in the upgrade section.
     engine::Ref<engine::Slider> speedBar;

@@ -2,6 +2,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/garage/KV_ModHandler.hpp"
 #include "game/garage/KV_ModificationColor.hpp"
 #include "game/garage/ModShopPrices.hpp"
 #include "game/garage/QM_UpgradeOnay.hpp"
@@ -20,6 +21,7 @@ engine::Entity& confirmation(Shop& shop) {
         ui::panel(shop.engine, "PaintConfirm", shop.panel,
                   {{0.0f, 0.0f}, {0.0f, 0.0f}, {360, 160}, {200, 330}}, menu::kPanel);
     auto& onay = box.entity().addComponent<QM_UpgradeOnay>();
+    shop.handler.paintConfirmation = &onay;
     ui::label(shop.engine, "Message", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 60}, {0, -45}},
               "BUY THIS PAINT?", 30);
     ui::button(shop.engine, "Yes", box.entity(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {150, 56}, {-90, 45}},
