@@ -406,7 +406,11 @@ std::vector<UiSystem::EntityInfo> UiSystem::describe(const Engine& engine) {
 }
 
 std::string UiSystem::shownText(const Text& text) const {
-    return text.filledIn(translator_ && !text.verbatim() ? translator_(text.text()) : text.text());
+    return text.filledIn(text.verbatim() ? text.text() : translated(text.text()));
+}
+
+std::string UiSystem::translated(const std::string& words) const {
+    return translator_ ? translator_(words) : words;
 }
 
 std::optional<std::string> UiSystem::textOf(const Entity& entity) {

@@ -103,6 +103,9 @@ public:
     void setTextTranslator(TextTranslator translator) { translator_ = std::move(translator); }
     /// What `text` shows on screen: its text through the translator.
     [[nodiscard]] std::string shownText(const Text& text) const;
+    /// `words` through the translator: for a word that goes into a label's slot, which is shown
+    /// as it is.
+    [[nodiscard]] std::string translated(const std::string& words) const;
 
     /// Scales every text as it is drawn, 0.5 to 2 (a player's text size); 1 until set.
     [[nodiscard]] float textScale() const { return textScale_; }

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/online/NetView.hpp"
 #include "game/online/NetworkSession.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
@@ -21,7 +22,7 @@ std::string nameOf(const net::Player& player) {
     const auto found = player.customProperties.find("Name");
     const auto* name =
         found == player.customProperties.end() ? nullptr : std::get_if<std::string>(&found->second);
-    return name ? *name : std::string("OPPONENT");
+    return name ? *name : std::string();
 }
 
 std::string upper(std::string text) {
@@ -83,8 +84,9 @@ void DuelOutcome::runEnded(KV_PlayerHandler& run) {
     }
     local_ = Figures{static_cast<std::int32_t>(run.score), run.distance};
     localEndedAt_ = engine().clock().realtimeSinceStartup();
-    engine::Log::info("Duel: race ended with " +
-                      engine::fillSlots("%s %s PTS %s KM", describe(localName_, *local_)));
+    engine::Log::info(
+        "Duel: race ended with " +
+        engine::fillSlots("%s %s PTS %s KM", describe(shownName(localName_, kNameless), *local_)));
     if (auto* session = NetworkSession::of(engine()); session && session->client().inRoom()) {
         (void)session->client().setLocalPlayerProperties(
             {{kScoreKey, local_->score}, {kDistanceKey, local_->distanceKm}});
@@ -119,46 +121,59 @@ void DuelOutcome::readOpponent(const net::PropertyTable& properties) {
     }
 }
 
+DuelOutcome::Line DuelOutcome::line(const std::string& nameless) const {
+    const std::string local = shownName(localName_, nameless);
+    const std::string opponent = shownName(opponentName_, nameless);
+    Line shown{nullptr, describe(local, *local_), true};
+    if (opponent_) {
+        const auto theirs = describe(opponent, *opponent_);
+        shown.slots.insert(shown.slots.end(), theirs.begin(), theirs.end());
+        const std::string won = winner(local, *local_, opponent, *opponent_);
+        shown.pattern = won.empty() ? kDraw : kBothFinished;
+        if (!won.empty()) {
+            shown.slots.push_back(won);
+        }
+    } else if (opponentLeft_ || opponentActor_ == 0) {
+        shown.pattern = kOpponentLeft;
+        shown.slots.push_back(opponent);
+        shown.slots.push_back(local);
+    } else {
+        // No verdict yet: the opponent may still finish, and both devices must name one winner.
+        shown.decided = false;
+        const bool overdue =
+            engine().clock().realtimeSinceStartup() - localEndedAt_ > kOpponentWait;
+        shown.pattern = overdue ? kNotFinished : kWaiting;
+        shown.slots.push_back(opponent);
+    }
+    return shown;
+}
+
 void DuelOutcome::show() {
     if (!local_) {
         return;
     }
-    std::vector<std::string> slots = describe(localName_, *local_);
-    const char* line = nullptr;
-    bool decided = true;
-    if (opponent_) {
-        const auto theirs = describe(opponentName_, *opponent_);
-        slots.insert(slots.end(), theirs.begin(), theirs.end());
-        const std::string won = winner(localName_, *local_, opponentName_, *opponent_);
-        line = won.empty() ? kDraw : kBothFinished;
-        if (!won.empty()) {
-            slots.push_back(upper(won));
+    if (!announced_) {
+        const Line logged = line(kNameless);
+        if (logged.decided) {
+            announced_ = true;
+            engine::Log::info("Duel over: " + engine::fillSlots(logged.pattern, logged.slots));
         }
-    } else if (opponentLeft_ || opponentActor_ == 0) {
-        line = kOpponentLeft;
-        slots.push_back(upper(opponentName_.empty() ? "OPPONENT" : opponentName_));
-        slots.push_back(upper(localName_));
-    } else {
-        // No verdict yet: the opponent may still finish, and both devices must name one winner.
-        decided = false;
-        const bool overdue =
-            engine().clock().realtimeSinceStartup() - localEndedAt_ > kOpponentWait;
-        line = overdue ? kNotFinished : kWaiting;
-        slots.push_back(upper(opponentName_));
     }
-    if (decided && !announced_) {
-        announced_ = true;
-        engine::Log::info("Duel over: " + engine::fillSlots(line, slots));
+    if (engine::Text* label = result.get()) {
+        const auto* ui = engine().findModule<engine::UiSystem>();
+        Line shown = line(ui ? ui->translated(kNameless) : std::string(kNameless));
+        label->setText(shown.pattern, std::move(shown.slots));
     }
-    if (result) {
-        result->setText(line, std::move(slots));
-    }
+}
+
+std::string DuelOutcome::shownName(const std::string& name, const std::string& nameless) {
+    return name.empty() ? nameless : upper(name);
 }
 
 std::vector<std::string> DuelOutcome::describe(const std::string& name, const Figures& figures) {
     char km[32];
     std::snprintf(km, sizeof km, "%.2f", static_cast<double>(figures.distanceKm));
-    return {upper(name), std::to_string(figures.score), km};
+    return {name, std::to_string(figures.score), km};
 }
 
 }  // namespace game

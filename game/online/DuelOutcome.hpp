@@ -37,6 +37,8 @@ public:
     static constexpr const char* kOpponentLeft = "%s %s PTS %s KM   VS   %s LEFT   %s WINS";
     static constexpr const char* kNotFinished = "%s %s PTS %s KM   VS   %s HAS NOT FINISHED";
     static constexpr const char* kWaiting = "%s %s PTS %s KM   VS   WAITING FOR %s";
+    /// Names a player who has not given a name; translated on the label.
+    static constexpr const char* kNameless = "OPPONENT";
 
     /// One player's finished run.
     struct Figures {
@@ -59,8 +61,18 @@ private:
 
     void runEnded(KV_PlayerHandler& run);
     void readOpponent(const platform::netplay::PropertyTable& properties);
+    /// The outcome line's pattern and slots, with `nameless` for a player without a name.
+    struct Line {
+        const char* pattern = nullptr;
+        std::vector<std::string> slots;
+        bool decided = true;
+    };
+    [[nodiscard]] Line line(const std::string& nameless) const;
     void show();
-    /// A player's name, points and kilometres, as three slots of the line.
+    /// `name` in capitals, or `nameless` for a player without a name.
+    [[nodiscard]] static std::string shownName(const std::string& name,
+                                               const std::string& nameless);
+    /// A player's shown name, points and kilometres, as three slots of the line.
     [[nodiscard]] static std::vector<std::string> describe(const std::string& name,
                                                            const Figures& figures);
 

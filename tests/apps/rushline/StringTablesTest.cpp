@@ -212,7 +212,8 @@ TEST(StringTablesTest, EveryTextTheGameSetsWhileItRunsHasItsEnglishEntry) {
           std::string_view(game::DuelOutcome::kDraw),
           std::string_view(game::DuelOutcome::kOpponentLeft),
           std::string_view(game::DuelOutcome::kNotFinished),
-          std::string_view(game::DuelOutcome::kWaiting)}) {
+          std::string_view(game::DuelOutcome::kWaiting),
+          std::string_view(game::DuelOutcome::kNameless)}) {
         EXPECT_TRUE(english.find(std::string(text))) << "missing from assets/lang/en.po: " << text;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/online/DuelOutcome.hpp"
 #include "game/online/NetworkSession.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
@@ -47,7 +48,9 @@ protected:
         ASSERT_TRUE(bob_.setSettings(relayConnection()));
         auto& alice = session_->client();
         ASSERT_TRUE(alice.setLocalPlayerProperties({{"Name", std::string("Alice")}}));
-        ASSERT_TRUE(bob_.setLocalPlayerProperties({{"Name", std::string("Bob")}}));
+        if (!bobName_.empty()) {
+            ASSERT_TRUE(bob_.setLocalPlayerProperties({{"Name", bobName_}}));
+        }
         connectAll({&alice, &bob_});
         seat(alice, bob_);
         auto& canvas = engine_.createEntity("Canvas");
@@ -65,6 +68,7 @@ protected:
     }
     [[nodiscard]] std::string line() const { return outcome_->result->written(); }
 
+    std::string bobName_ = "Bob";
     engine::Engine engine_{9};
     game::NetworkSession* session_ = nullptr;
     net::NetClient bob_;
@@ -97,6 +101,25 @@ TEST_F(DuelOutcomeTest, AnOpponentWhoLeavesWithoutFiguresLosesAndBadFiguresAreIg
     ASSERT_TRUE(bob_.leaveRoom());
     ASSERT_TRUE(pumpUntil([&] { return line().find("LEFT") != std::string::npos; }));
     EXPECT_EQ(line(), "ALICE 700 PTS 1.25 KM   VS   BOB LEFT   ALICE WINS");
+}
+
+/// Bob has not given a name.
+class NamelessOpponentTest : public DuelOutcomeTest {
+protected:
+    NamelessOpponentTest() { bobName_.clear(); }
+};
+
+TEST_F(NamelessOpponentTest, IsCalledOpponentInThePlayersLanguage) {
+    auto& ui = engine_.addModule(std::make_unique<engine::UiSystem>(engine_));
+    ui.setTextTranslator(
+        [](const std::string& text) { return text == "OPPONENT" ? "GEGNER" : text; });
+    aliceFinishes(700, 1.25f);
+    EXPECT_EQ(line(), "ALICE 700 PTS 1.25 KM   VS   WAITING FOR GEGNER");
+    ASSERT_TRUE(bob_.leaveRoom());
+    ASSERT_TRUE(pumpUntil([&] { return line().find("LEFT") != std::string::npos; }));
+    EXPECT_EQ(line(), "ALICE 700 PTS 1.25 KM   VS   GEGNER LEFT   ALICE WINS");
+    EXPECT_TRUE(log.containsPart("Duel over: ALICE 700 PTS 1.25 KM   VS   OPPONENT LEFT"))
+        << "the log stays in English";
 }
 
 }  // namespace
