@@ -6,9 +6,11 @@ namespace engine::gl {
 namespace {
 
 constexpr int kPadding = 1;
-constexpr int kMinPageSize = 512;
+// Four bytes a texel: pages sized for six lines of glyphs keep a label font's page as small as
+// it was at one byte a texel and ten lines; a text of many glyphs opens a second page.
+constexpr int kMinPageSize = 256;
 constexpr int kMaxPageSize = 2048;
-constexpr int kGlyphsPerPageSide = 10;
+constexpr int kGlyphsPerPageSide = 6;
 
 int pageSizeFor(int lineHeight) {
     int size = kMinPageSize;
