@@ -10,6 +10,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
 #include "game/scenes/MenuKit.hpp"
 #include "game/scenes/ProfileBackupRow.hpp"
@@ -252,8 +253,21 @@ constexpr std::array<std::pair<DriveAction, const char*>, platform::vehicle::kDr
         {DriveAction::HighBeam, "HIGH BEAMS"},
     }};
 
+/// A key's name in the player's language. Key names are looked up as "KEY:" and the name, apart
+/// from the menu's words (the HOME key is not the menu's HOME); a key without an entry (a letter,
+/// a digit) shows its name as the keyboard prints it.
+std::string shownKeyName(engine::Key key, const engine::UiSystem* ui) {
+    std::string name(engine::keyName(key));
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const std::string id = "KEY:" + name;
+    std::string shown = ui ? ui->translated(id) : id;
+    return shown == id ? name : shown;
+}
+
 std::string keyCaption(const Settings& s, DriveAction action, int slot,
-                       const OptionsController& controller) {
+                       const OptionsController& controller, const engine::UiSystem* ui) {
     if (controller.capture() == std::make_pair(action, slot)) {
         return "...";
     }
@@ -261,11 +275,7 @@ std::string keyCaption(const Settings& s, DriveAction action, int slot,
     if (!key) {
         return "-";
     }
-    std::string name(engine::keyName(*key));
-    for (char& c : name) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return name;
+    return shownKeyName(*key, ui);
 }
 
 void buildKeysPage(engine::Engine& engine, OptionsController& controller, engine::Entity& box) {
@@ -283,8 +293,7 @@ void buildKeysPage(engine::Engine& engine, OptionsController& controller, engine
                     c.startCapture(action, slot);
                 }));
             auto* text = key.entity().findChild("Text")->getComponent<engine::Text>();
-            // Key names as the keyboard prints them; a translated HOME key would read as the
-            // menu's HOME.
+            // Translated by key name, never as one of the menu's words.
             text->setVerbatim(true);
             controller.addRefresh(
                 [label = engine::Ref<engine::Text>(text), action = action, slot,
@@ -292,7 +301,8 @@ void buildKeysPage(engine::Engine& engine, OptionsController& controller, engine
                     engine::Text* shown = label.get();
                     const OptionsController* c = owner.get();
                     if (shown && c) {
-                        shown->setText(keyCaption(s, action, slot, *c));
+                        shown->setText(keyCaption(s, action, slot, *c,
+                                                  c->engine().findModule<engine::UiSystem>()));
                     }
                 });
         }

@@ -12,6 +12,7 @@
 #include "apps/rushline/GameModules.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Entity.hpp"
+#include "engine/input/Key.hpp"
 #include "engine/store/Store.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_ModificationUpgrade.hpp"
@@ -152,6 +153,24 @@ TEST(StringTablesTest, EveryLanguageTranslatesEveryEnglishEntry) {
                           std::count(id.begin(), id.end(), '%'))
                     << language << " changes the figures of \"" << id << "\"";
             }
+        }
+    }
+}
+
+TEST(StringTablesTest, EveryLanguageButEnglishNamesEachKeyThatIsAWord) {
+    // Letters, digits and F1 to F12 read alike everywhere; English shows the key's own name.
+    const auto isWord = [](const std::string& name) {
+        return name.size() > 1 &&
+               !(name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1])));
+    };
+    for (const std::string_view language : game::Settings::kLanguages) {
+        const StringTable translated = table(language);
+        for (int i = 0; i < engine::kKeyCount; ++i) {
+            std::string name(engine::keyName(static_cast<engine::Key>(i)));
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            const bool listed = translated.find("KEY:" + name) != nullptr;
+            EXPECT_EQ(listed, language != "en" && isWord(name)) << language << " KEY:" << name;
         }
     }
 }
