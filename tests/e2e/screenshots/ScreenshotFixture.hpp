@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,20 @@ protected:
     static glm::ivec3 at(const engine::Texture& image, int x, int y) {
         const auto i = static_cast<std::size_t>((y * image.width() + x) * 4);
         return {image.pixels()[i], image.pixels()[i + 1], image.pixels()[i + 2]};
+    }
+
+    /// Every other pixel of the box from `from` to `to` (exclusive) is within 3 of its first one:
+    /// an opaque message over `behind`, which would otherwise show through.
+    static void expectOneFlatColour(const engine::Texture& image, glm::ivec2 from, glm::ivec2 to,
+                                    const char* behind) {
+        const glm::ivec3 box = at(image, from.x, from.y);
+        for (int y = from.y; y < to.y; y += 2) {
+            for (int x = from.x; x < to.x; x += 2) {
+                const glm::ivec3 d = glm::abs(at(image, x, y) - box);
+                ASSERT_LE(std::max({d.r, d.g, d.b}), 3)
+                    << behind << " shows through the message at " << x << ", " << y;
+            }
+        }
     }
 
     static bool near(glm::ivec3 colour, glm::ivec3 expected) {

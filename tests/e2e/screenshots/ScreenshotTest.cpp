@@ -231,14 +231,7 @@ TEST_F(ScreenshotTest, ARewardsMessageHidesTheOfferBehindIt) {
               0);
     const auto reward = shot("reward.png");
     ASSERT_TRUE(reward.ok()) << "reward.png: " << reward.error;
-    const glm::ivec3 box = at(*reward.texture, 400, 340);
-    for (int y = 330; y < 360; y += 2) {
-        for (int x = 370; x < 480; x += 2) {
-            const glm::ivec3 d = glm::abs(at(*reward.texture, x, y) - box);
-            ASSERT_LE(std::max({d.r, d.g, d.b}), 3)
-                << "the offer shows through the message at " << x << ", " << y;
-        }
-    }
+    expectOneFlatColour(*reward.texture, {370, 330}, {480, 360}, "the offer");
 }
 
 TEST_F(ScreenshotTest, TheWheelsPrizeMessageHidesTheWheelBehindIt) {
@@ -256,14 +249,7 @@ TEST_F(ScreenshotTest, TheWheelsPrizeMessageHidesTheWheelBehindIt) {
               0);
     const auto prize = shot("prize.png");
     ASSERT_TRUE(prize.ok()) << "prize.png: " << prize.error;
-    const glm::ivec3 box = at(*prize.texture, 360, 362);
-    for (int y = 362; y < 392; y += 2) {
-        for (int x = 360; x < 530; x += 2) {
-            const glm::ivec3 d = glm::abs(at(*prize.texture, x, y) - box);
-            ASSERT_LE(std::max({d.r, d.g, d.b}), 3)
-                << "the wheel shows through the prize message at " << x << ", " << y;
-        }
-    }
+    expectOneFlatColour(*prize.texture, {360, 362}, {530, 392}, "the wheel");
 }
 
 TEST_F(ScreenshotTest, TheResultsOfferTheirAdvertRewardsAboveTheBanner) {

@@ -263,13 +263,13 @@ TEST_F(LanguageRunTest, SwitchingTheLanguageChangesTheMenuAndTheHudButNotTheLog)
 
 TEST_F(LanguageRunTest, KeyNamesReadInThePlayersLanguageApartFromTheMenusWords) {
     const std::string keys = std::string(kOptions) + "Keys/";
-    const GameRun run = play(openOptions() + openPage("Game") + "click " + kOptions +
-                             "Game/Language/More\nframes 2\n" + "expect pref Language de\n" +
-                             openPage("Keys") + "expect text " + keys + "Gas/Key1 PFEIL OBEN\n" +
-                             "expect text " + keys + "Gas/Key2 W\n" + "expect text " + keys +
-                             "Handbrake/Key1 LEERTASTE\n" + "click " + keys + "Gas/Key1\nframes 1\n" +
-                             "key home tap\nframes 3\n" + "expect pref KeyBinding.Gas home,w\n" +
-                             "expect text " + keys + "Gas/Key1 POS1\n" + "quit\n");
+    const GameRun run = play(
+        openOptions() + openPage("Game") + "click " + kOptions + "Game/Language/More\nframes 2\n" +
+        "expect pref Language de\n" + openPage("Keys") + "expect text " + keys +
+        "Gas/Key1 PFEIL OBEN\n" + "expect text " + keys + "Gas/Key2 W\n" + "expect text " + keys +
+        "Handbrake/Key1 LEERTASTE\n" + "click " + keys + "Gas/Key1\nframes 1\n" +
+        "key home tap\nframes 3\n" + "expect pref KeyBinding.Gas home,w\n" + "expect text " + keys +
+        "Gas/Key1 POS1\n" + "quit\n");
     ASSERT_EQ(run.status, 0) << run.output;
 }
 
