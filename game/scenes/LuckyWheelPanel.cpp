@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/audio/AudioLibrary.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Engine.hpp"
@@ -32,6 +34,12 @@ namespace {
 using ui::Place;
 
 constexpr float kDiscSize = 440.0f;
+// A sector caption's top line starts this far from the centre; a line of the caption's font
+// takes a little less than the line skip.
+constexpr float kCaptionTop = kDiscSize * 0.5f - 25.0f;
+constexpr float kCaptionLineSkip = 28.0f;
+constexpr int kCaptionFont = 22;
+constexpr int kCaptionMinFont = 12;
 constexpr glm::vec2 kWheelCentre{-190.0f, -10.0f};  // from the panel's centre
 constexpr engine::Color kRim{0.95f, 0.75f, 0.2f, 1.0f};
 constexpr engine::Color kHub{0.12f, 0.12f, 0.16f, 1.0f};
@@ -61,6 +69,14 @@ std::string sectorCaption(int sector) {
         default:
             return QM_LuckyWheel::prizeName(sector);
     }
+}
+
+/// How wide a sector caption of `text` can be: a sector is a 45-degree fan, 2 r tan(22.5°) wide
+/// at r from the centre, and the caption's last line ends nearest the centre.
+float captionWidth(const std::string& text) {
+    const auto lines = static_cast<float>(1 + std::count(text.begin(), text.end(), '\n'));
+    const float halfSector = glm::radians(QM_LuckyWheel::kSectorDegrees * 0.5f);
+    return 2.0f * (kCaptionTop - lines * kCaptionLineSkip) * std::tan(halfSector);
 }
 
 /// A white disc with a soft edge, so sector fans cut from a square draw round.
@@ -109,12 +125,16 @@ void buildSectors(engine::Engine& engine, engine::Entity& disc,
         sector.setFillAmount(1.0f / static_cast<float>(QM_LuckyWheel::kSectors));
         // The fill starts at the top and runs clockwise through half a sector before its middle.
         turn(sector.entity(), QM_LuckyWheel::kSectorDegrees * 0.5f - centre);
-        // The caption's rectangle is the disc's, less a margin; its text hangs from the top.
+        // The caption hangs from the top of the disc, less a margin, as wide as its sector is
+        // where its last line ends; a larger text size is drawn smaller rather than over the
+        // neighbouring sectors.
+        const std::string text = sectorCaption(k);
         engine::Text& caption =
             ui::label(engine, "Prize", sector.entity(),
-                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {kDiscSize - 50, kDiscSize - 50}, {0, 0}},
-                      sectorCaption(k), 22);
+                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {captionWidth(text), kCaptionTop * 2}, {0, 0}},
+                      text, kCaptionFont);
         caption.setAlignment(engine::TextAlignment::UpperCenter);
+        caption.setBestFit(kCaptionMinFont);
         caption.setRaycastTarget(false);
         turn(caption.entity(), -QM_LuckyWheel::kSectorDegrees * 0.5f);
     }

@@ -237,4 +237,67 @@ TEST(TextFitTest, TheTimeAttackDistancesEachReadOnOneLine) {
     }
 }
 
+TEST(TextFitTest, TheWheelsPrizesStayInsideTheirSectors) {
+    // Eight 45-degree fans share the disc: at a distance d up a fan's middle from the centre, a
+    // caption's line may reach d tan(22.5 degrees) to either side before it crosses into the
+    // next sector's colour, and no glyph may leave the disc.
+    const float halfFan = std::tan(glm::radians(22.5f));
+    engine::gl::FontLibrary fonts;
+    for (const std::string_view language : game::Settings::kLanguages) {
+        for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
+            engine::Engine engine(1);
+            const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
+            modules.store->setString(game::Settings::kLanguage, std::string(language));
+            modules.store->setFloat(game::Settings::kTextScale, textScale);
+            game::registerGameScenes(engine);
+            engine.loadFirstScene(1);
+            engine.frame(1.0 / 60.0);
+            for (engine::Entity* root : engine.roots()) {
+                showAll(*root);
+            }
+            const auto* ui = engine.findModule<engine::UiSystem>();
+            std::map<const engine::Entity*, engine::UiRect> sectors;
+            int captions = 0;
+            for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+                const std::string path = pathOf(*item.entity);
+                if (path.find("/Disc/Sector") != std::string::npos &&
+                    item.entity->name().starts_with("Sector")) {
+                    sectors[item.entity] = item.screenRect;
+                }
+                const auto* text = item.entity->getComponent<engine::Text>();
+                const auto sector = sectors.find(item.entity->parent());
+                if (!text || sector == sectors.end()) {
+                    continue;
+                }
+                ++captions;
+                const std::string shown = ui->shownText(*text);
+                const float scale = item.canvas->scaleFactor();
+                const TextLayout::Fitted drawn =
+                    TextLayout::drawn(fonts, shown, item.screenRect.size, text->fontSize(),
+                                      text->bestFitMinSize(), scale, ui->textScale());
+                engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
+                ASSERT_TRUE(atlas) << "the UI font cannot be opened";
+                const glm::vec2 centre = sector->second.center();
+                const float radius = sector->second.size.x * 0.5f;
+                float worst = 0.0f;
+                for (const TextLayout::Quad& quad :
+                     TextLayout::layout(*atlas, drawn.text, item.screenRect, text->alignment())) {
+                    // Drawn unturned, the caption's fan opens upwards from the centre.
+                    const float up = quad.min.y - centre.y;
+                    const float across = std::max(centre.x - quad.min.x, quad.max.x - centre.x);
+                    const float outside = std::max(
+                        {across - up * halfFan, glm::length(quad.max - centre) - radius,
+                         glm::length(glm::vec2(quad.min.x, quad.max.y) - centre) - radius});
+                    worst = std::max(worst, outside / scale);
+                }
+                EXPECT_LE(worst, kSlackPixels)
+                    << language << " at " << std::lround(textScale * 100) << " % "
+                    << pathOf(*item.entity) << " \"" << shown << "\" crosses its sector's edge by "
+                    << worst << " px";
+            }
+            EXPECT_EQ(captions, 8) << language;
+        }
+    }
+}
+
 }  // namespace
