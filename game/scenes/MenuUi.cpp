@@ -178,6 +178,9 @@ void plainModeCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuHa
         ui::whileAlive(menu, [modeIndex](KV_MainMenuHandler& m) { m.SelectMode(modeIndex); }));
 }
 
+// A space that never breaks a line, between a figure and its unit.
+constexpr const char* kNoBreakSpace = "\u00A0";
+
 /// A time attack is started by its distance: a plain start of the mode would keep the last
 /// race's clock, which a fresh profile does not have.
 void timeAttackCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuHandler& menu,
@@ -190,11 +193,12 @@ void timeAttackCard(engine::Engine& engine, engine::Entity& parent, KV_MainMenuH
         place.size = {70, 64};
         place.position.x = -76.0f + 76.0f * static_cast<float>(i);
         auto& pick = ui::button(engine, "Distance" + std::to_string(distance), card, place,
-                                std::to_string(distance / 1000) + " KM",
+                                std::to_string(distance / 1000) + kNoBreakSpace + "KM",
                                 ui::whileAlive(menu, [distance](KV_MainMenuHandler& m) {
                                     m.TimeAttackDistance(distance);
                                 }));
-        // Small enough that "10 KM" stays on one line like its two neighbours.
+        // Small enough that "10 KM" fits like its two neighbours; at a larger text size the
+        // caption is drawn no larger than fits, since a figure never parts from its unit.
         pick.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(18);
     }
 }

@@ -196,44 +196,48 @@ TEST(TextFitTest, EveryLabelFitsItsRectangleInEveryLanguage) {
 
 TEST(TextFitTest, TheTimeAttackDistancesEachReadOnOneLine) {
     // "2 KM", "5 KM" and "10 KM" sit side by side; one broken over two lines reads as a different
-    // kind of button. At the usual text size: a larger one may break all three alike.
+    // kind of button, and at a larger text size a figure would stand over its unit.
     engine::gl::FontLibrary fonts;
     for (const std::string_view language : game::Settings::kLanguages) {
-        engine::Engine engine(1);
-        const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
-        modules.store->setString(game::Settings::kLanguage, std::string(language));
-        game::registerGameScenes(engine);
-        engine.loadFirstScene(1);
-        engine.frame(1.0 / 60.0);
-        for (engine::Entity* root : engine.roots()) {
-            showAll(*root);
-        }
-        const auto* ui = engine.findModule<engine::UiSystem>();
-        int distances = 0;
-        for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
-            const std::string path = pathOf(*item.entity);
-            const auto* text = item.entity->getComponent<engine::Text>();
-            if (!text || path.find("/TimeAttack/Distance") == std::string::npos) {
-                continue;
+        for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
+            engine::Engine engine(1);
+            const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
+            modules.store->setString(game::Settings::kLanguage, std::string(language));
+            modules.store->setFloat(game::Settings::kTextScale, textScale);
+            game::registerGameScenes(engine);
+            engine.loadFirstScene(1);
+            engine.frame(1.0 / 60.0);
+            for (engine::Entity* root : engine.roots()) {
+                showAll(*root);
             }
-            ++distances;
-            const std::string shown = ui->shownText(*text);
-            const TextLayout::Fitted drawn = TextLayout::drawn(
-                fonts, shown, item.screenRect.size, text->fontSize(), text->bestFitMinSize(),
-                item.canvas->scaleFactor(), ui->textScale());
-            engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
-            ASSERT_TRUE(atlas) << "the UI font cannot be opened";
-            float top = item.screenRect.max().y;
-            float bottom = item.screenRect.min.y;
-            for (const TextLayout::Quad& quad :
-                 TextLayout::layout(*atlas, drawn.text, item.screenRect, text->alignment())) {
-                top = std::min(top, quad.min.y);
-                bottom = std::max(bottom, quad.max.y);
+            const auto* ui = engine.findModule<engine::UiSystem>();
+            int distances = 0;
+            for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+                const std::string path = pathOf(*item.entity);
+                const auto* text = item.entity->getComponent<engine::Text>();
+                if (!text || path.find("/TimeAttack/Distance") == std::string::npos) {
+                    continue;
+                }
+                ++distances;
+                const std::string shown = ui->shownText(*text);
+                const TextLayout::Fitted drawn = TextLayout::drawn(
+                    fonts, shown, item.screenRect.size, text->fontSize(), text->bestFitMinSize(),
+                    item.canvas->scaleFactor(), ui->textScale());
+                engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
+                ASSERT_TRUE(atlas) << "the UI font cannot be opened";
+                float top = item.screenRect.max().y;
+                float bottom = item.screenRect.min.y;
+                for (const TextLayout::Quad& quad :
+                     TextLayout::layout(*atlas, drawn.text, item.screenRect, text->alignment())) {
+                    top = std::min(top, quad.min.y);
+                    bottom = std::max(bottom, quad.max.y);
+                }
+                EXPECT_LT(bottom - top, 1.5f * static_cast<float>(drawn.pixelSize))
+                    << language << " at " << std::lround(textScale * 100) << " % " << path << " \""
+                    << shown << "\" takes more than one line";
             }
-            EXPECT_LT(bottom - top, 1.5f * static_cast<float>(drawn.pixelSize))
-                << language << " " << path << " \"" << shown << "\" takes more than one line";
+            EXPECT_EQ(distances, 3) << language;
         }
-        EXPECT_EQ(distances, 3) << language;
     }
 }
 
