@@ -25,6 +25,7 @@
 #include "game/settings/Settings.hpp"
 #include "game/settings/StringTable.hpp"
 #include "game/settings/Translator.hpp"
+#include "platform/ads/AdService.hpp"
 
 namespace {
 
@@ -234,6 +235,40 @@ TEST(StringTablesTest, EveryTextTheGameSetsWhileItRunsHasItsEnglishEntry) {
           std::string_view(game::DuelOutcome::kWaiting),
           std::string_view(game::DuelOutcome::kNameless)}) {
         EXPECT_TRUE(english.find(std::string(text))) << "missing from assets/lang/en.po: " << text;
+    }
+}
+
+TEST(StringTablesTest, EveryTextOfTheHouseAdvertsHasItsEnglishEntry) {
+    // The house adverts draw on their own canvas, built once adverts are on: the banner, the
+    // medium rectangle, the loading overlay and a full-screen advert of each kind.
+    engine::Engine engine(1);
+    const auto modules = rushline::addGameModules(engine, {std::nullopt, "fill", "C"});
+    modules.store->setString(game::Settings::kLanguage, "en");
+    game::registerGameScenes(engine);
+    engine.loadFirstScene(1);
+    auto* adverts = engine.findModule<platform::ads::AdService>();
+    ASSERT_TRUE(adverts);
+    std::set<std::string> texts;
+    auto collectAdverts = [&] {
+        engine.frame(1.0 / 60.0);
+        for (const engine::Entity* root : engine.roots()) {
+            if (root->name() == "AdCanvas") {
+                collect(*root, texts);
+            }
+        }
+    };
+    adverts->showInterstitial();
+    collectAdverts();
+    adverts->closeFullScreen();
+    collectAdverts();
+    adverts->showRewarded([] {});
+    collectAdverts();
+    EXPECT_GE(texts.size(), 7u) << "the house adverts were not all built";
+    const StringTable english = table("en");
+    for (const std::string& text : texts) {
+        for (const std::string& id : idsOf(text, english)) {
+            EXPECT_TRUE(english.find(id)) << "missing from assets/lang/en.po: " << id;
+        }
     }
 }
 
