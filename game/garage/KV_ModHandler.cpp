@@ -234,16 +234,24 @@ std::array<engine::Ref<engine::Entity>, 8> KV_ModHandler::sectionButtons() const
 }
 
 void KV_ModHandler::ChooseClass(engine::Entity& section) {
-    if (QM_UpgradeOnay* question = paintConfirmation.get();
-        question != nullptr && question->entity().activeSelf()) {
-        question->no();
-    }
+    declineOpenPaintQuestion();
     for (const auto& panel : sections()) {
         if (engine::Entity* shown = panel.get()) {
             shown->setActive(false);
         }
     }
     section.setActive(true);
+}
+
+void KV_ModHandler::LeaveShop() {
+    declineOpenPaintQuestion();
+}
+
+void KV_ModHandler::declineOpenPaintQuestion() {
+    if (QM_UpgradeOnay* question = paintConfirmation.get();
+        question != nullptr && question->entity().activeSelf()) {
+        question->no();
+    }
 }
 
 void KV_ModHandler::CheckButtonColors(engine::Entity& button) {

@@ -59,6 +59,9 @@ public:
     /// Shows `section` and hides the other section panels; an open paint question is answered NO,
     /// so its YES cannot buy the paint from another section.
     void ChooseClass(engine::Entity& section);
+    /// Leaving the shop answers an open paint question NO as well, so the next visit does not
+    /// find it waiting over a colour that was only previewed.
+    void LeaveShop();
     /// Highlights `button` (its first child) and no other section button.
     void CheckButtonColors(engine::Entity& button);
 
@@ -124,6 +127,7 @@ private:
     void refreshCurrentCar();
     void glideBars(const platform::vehicle::VehicleController& car, const KV_ModApplier& applier);
     void showLevels(const KV_ModApplier& applier);
+    void declineOpenPaintQuestion();
     /// The current applier, or nullptr with a log line naming the change it missed.
     [[nodiscard]] KV_ModApplier* applierFor(std::string_view change) const;
     [[nodiscard]] std::array<engine::Ref<engine::Entity>, 8> sections() const;

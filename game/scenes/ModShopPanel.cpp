@@ -109,7 +109,8 @@ engine::Entity& buildModShopPanel(engine::Engine& engine, engine::Entity& canvas
     auto& column = ui::element(engine, "Sections", mods,
                                {{1.0f, 1.0f}, {1.0f, 1.0f}, {190, 404}, {-115, -218}});
     ui::button(engine, "Back", mods, menu::kBackButton, "BACK",
-               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }));
+               ui::whileAlive(menu, [](KV_MainMenuHandler& m) { m.EnableMenu(m.mainMenu.get()); }))
+        .addListener(ui::whileAlive(*handler, [](KV_ModHandler& shop) { shop.LeaveShop(); }));
 
     Shop shop{engine,
               menu,
