@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,15 +21,14 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/relay/WireGenerator.hpp"
 #include "engine/core/Log.hpp"
 #include "platform/netplay/protocol/Codec.hpp"
-#include "relay/DatagramBatch.hpp"
 #include "relay/LocalDirectory.hpp"
 #include "relay/RelayCluster.hpp"
 #include "relay/RelayServer.hpp"
@@ -41,12 +41,13 @@ namespace {
 
 constexpr int kCarsPerDuel = 2;
 constexpr auto kSendInterval = 50ms;  // 20 Hz per car
-constexpr int kCarsPerGenerator = 500;
-// Every ENet service or flush walks all of a host's peers, so a generator spreads its cars over
-// small hosts and flushes only those it sent on: the generators stay cheap next to the relay.
-constexpr std::size_t kCarsPerHost = 50;
-constexpr std::size_t kHandshakesAtOnce = 16;
+constexpr int kCarsPerGenerator = 1000;
 constexpr auto kWarmUp = 2s;
+// How late a generator thread may wake for its next car: the kernel then wakes it once for the
+// few cars due meanwhile, which roughly halves the generators' cost and the relay's, since
+// each wake-up on loopback also runs the receiver's side. The delay is not measured: a state is
+// stamped when it leaves.
+constexpr unsigned long kWakeUpSlackNs = 200'000;
 constexpr std::size_t kSparePeers = 64;
 
 const Clock::time_point kEpoch = Clock::now();
@@ -123,6 +124,8 @@ struct Result {
     double seconds = 0;
     std::uint64_t sent = 0;
     std::uint64_t received = 0;
+    /// Seated cars the relay disconnected or that timed out.
+    std::size_t dropped = 0;
     std::vector<std::int32_t> latencies;
 };
 
@@ -150,12 +153,9 @@ struct Pacer {
     }
 };
 
-/// Sleeps until one of `fds` is readable or the next car is due, to the microsecond, so the cars'
-/// sends spread out as independent players' would instead of leaving in bursts.
-void waitUntilReadableOrDue(std::vector<pollfd>& fds, const Pacer& pacer) {
-    for (auto& fd : fds) {
-        fd.revents = 0;
-    }
+/// Sleeps until `fd` is readable or the next car is due, to the microsecond, so the cars' sends
+/// spread out as independent players' would instead of leaving in bursts.
+void waitUntilReadableOrDue(int fd, const Pacer& pacer) {
     const auto wait = pacer.nextDue() - Clock::now();
     if (wait <= Clock::duration::zero()) {
         return;
@@ -163,12 +163,8 @@ void waitUntilReadableOrDue(std::vector<pollfd>& fds, const Pacer& pacer) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
-    (void)ppoll(fds.data(), fds.size(), &timeout, nullptr);
-}
-
-void waitUntilReadableOrDue(int fd, const Pacer& pacer) {
-    std::vector<pollfd> fds{{fd, POLLIN, 0}};
-    waitUntilReadableOrDue(fds, pacer);
+    pollfd poll{fd, POLLIN, 0};
+    (void)ppoll(&poll, 1, &timeout, nullptr);
 }
 
 struct Window {
@@ -176,224 +172,37 @@ struct Window {
     std::atomic<bool> stop{false};
 };
 
-using HostPointer = std::unique_ptr<ENetHost, void (*)(ENetHost*)>;
-
-/// One thread playing `cars` duel cars against the relay, `kCarsPerHost` on each ENet host.
+/// One thread playing `cars` duel cars against the relay, speaking ENet's wire protocol over one
+/// socket, so that the cars cost the machine far less than the relay they load.
 void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window& window,
                     Result& result, std::atomic<int>& ready) {
-    std::vector<HostPointer> hosts;
-    std::vector<pollfd> sockets;
-    for (std::size_t first = 0; first < cars; first += kCarsPerHost) {
-        hosts.emplace_back(enet_host_create(nullptr, std::min(kCarsPerHost, cars - first),
-                                            net::kChannelCount, 0, 0),
-                           enet_host_destroy);
-        sockets.push_back({hosts.back()->socket, POLLIN, 0});
-        // The generators batch their datagrams as the relay does, so they cost it less of the
-        // machine.
-        relay::DatagramBatch::enable(hosts.back()->socket);
-    }
-    const auto hostOf = [&](std::size_t car) { return hosts[car / kCarsPerHost].get(); };
-    // The hosts a car sent on since the last flush.
-    std::vector<bool> unflushed(hosts.size(), false);
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = port;
-    std::vector<ENetPeer*> peers(cars, nullptr);
-    std::vector<std::int32_t> actors(cars, 0);
-    // Players arrive a few at a time, as they would, rather than as one flood of handshakes
-    // that a relay rightly refuses; a car whose handshake failed tries again.
-    std::vector<std::size_t> toConnect;
-    for (std::size_t i = cars; i-- > 0;) {
-        toConnect.push_back(i);
-    }
-    std::size_t handshaking = 0;
-    const auto connectSome = [&] {
-        while (handshaking < kHandshakesAtOnce && !toConnect.empty()) {
-            const std::size_t car = toConnect.back();
-            toConnect.pop_back();
-            peers[car] = enet_host_connect(hostOf(car), &address, net::kChannelCount, 0);
-            peers[car]->data = reinterpret_cast<void*>(car);
-            ++handshaking;
-        }
-    };
-    const auto sendTo = [&](std::size_t car, const net::Message& m) {
-        const auto bytes = net::encode(m);
-        const bool stream = std::holds_alternative<net::StreamUpdate>(m);
-        const enet_uint32 flags = stream ? 0U : static_cast<enet_uint32>(ENET_PACKET_FLAG_RELIABLE);
-        enet_peer_send(peers[car], stream ? net::kStreamChannel : net::kReliableChannel,
-                       enet_packet_create(bytes.data(), bytes.size(), flags));
-        unflushed[car / kCarsPerHost] = true;
-    };
-    std::size_t seated = 0;
-    std::vector<bool> welcomed(cars, false);
-    // What a car asks for again once the relay it was handed over to has welcomed it.
-    std::vector<std::optional<net::Message>> handOver(cars);
-    std::vector<ENetAddress> handOverTo(cars);
-    std::vector<bool> retryJoin(cars, false);
-    // An odd car asks for a seat once it is welcomed and its even partner has opened a room.
-    const auto joinWhenReady = [&](std::size_t odd) {
-        if (odd < cars && welcomed[odd] && actors[odd - 1] != 0 && actors[odd] == 0) {
-            sendTo(odd, net::JoinRandomRoom{});
-        }
-    };
-    const auto handle = [&](ENetEvent& event) {
-        const auto car = reinterpret_cast<std::size_t>(event.peer->data);
-        if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            if (!handOver[car]) {
-                --handshaking;
-            }
-            sendTo(car, net::Hello{"rushline", "v1", ""});
-            return;
-        }
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peers[car] &&
-            actors[car] == 0 && !welcomed[car] && !handOver[car]) {
-            --handshaking;
-            toConnect.push_back(car);
-            return;
-        }
-        // A relay that refused the handed-over car, its slots full for a moment: try again.
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peers[car] && handOver[car]) {
-            peers[car] = enet_host_connect(hostOf(car), &handOverTo[car], net::kChannelCount, 0);
-            peers[car]->data = reinterpret_cast<void*>(car);
-            return;
-        }
-        if (event.type != ENET_EVENT_TYPE_RECEIVE) {
-            return;
-        }
-        const auto decoded = net::decode({event.packet->data, event.packet->dataLength});
-        enet_packet_destroy(event.packet);
-        if (!decoded.message) {
-            return;
-        }
-        if (const auto* redirect = std::get_if<net::Redirect>(&*decoded.message)) {
-            if (redirect->roomName.empty()) {
-                handOver[car] =
-                    net::CreateRoom{"g" + std::to_string(generator) + "-" + std::to_string(car),
-                                    2,
-                                    true,
-                                    true,
-                                    {},
-                                    {}};
-            } else {
-                handOver[car] = net::JoinRoom{redirect->roomName, {}};
-            }
-            ENetAddress& worker = handOverTo[car];
-            enet_address_set_host_ip(&worker, redirect->host.c_str());
-            worker.port = static_cast<enet_uint16>(redirect->port);
-            enet_peer_disconnect_now(peers[car], 0);
-            peers[car] = enet_host_connect(hostOf(car), &worker, net::kChannelCount, 0);
-            peers[car]->data = reinterpret_cast<void*>(car);
-            return;
-        }
-        if (std::holds_alternative<net::JoinRandomFailed>(*decoded.message)) {
-            retryJoin[car] = true;
-            return;
-        }
-        if (std::holds_alternative<net::Welcome>(*decoded.message) && handOver[car]) {
-            sendTo(car, *handOver[car]);
-            handOver[car].reset();
-            return;
-        }
-        if (std::holds_alternative<net::Welcome>(*decoded.message)) {
-            welcomed[car] = true;
-            if (car % 2 == 1) {
-                joinWhenReady(car);
-            } else {
-                sendTo(car,
-                       net::CreateRoom{"g" + std::to_string(generator) + "-" + std::to_string(car),
-                                       2,
-                                       true,
-                                       true,
-                                       {},
-                                       {}});
-            }
-        } else if (const auto* joined = std::get_if<net::RoomJoined>(&*decoded.message)) {
-            actors[car] = joined->localActor;
-            ++seated;
-            sendTo(car, net::Instantiate{
-                            "Car", {joined->localActor * net::kViewIdsPerActor + 1}, {}, {}, {}});
-            if (car % 2 == 0) {
-                joinWhenReady(car + 1);
-            }
-        } else if (const auto* stream = std::get_if<net::StreamEvent>(&*decoded.message)) {
-            if (window.measuring.load(std::memory_order_relaxed)) {
-                ++result.received;
-                result.latencies.push_back(stampNow() - std::get<std::int32_t>(stream->values[3]));
-            }
-        }
-    };
-    const auto pump = [&](ENetHost* host) {
-        ENetEvent event;
-        if (enet_host_service(host, &event, 0) > 0) {
-            handle(event);
-            while (enet_host_check_events(host, &event) > 0) {
-                handle(event);
-            }
-        }
-    };
-    const auto flush = [&] {
-        for (std::size_t h = 0; h < hosts.size(); ++h) {
-            if (unflushed[h]) {
-                enet_host_flush(hosts[h].get());
-                unflushed[h] = false;
-            }
-        }
-        relay::DatagramBatch::flush();
-    };
-    const auto setupDeadline = Clock::now() + 60s;
-    while (seated < cars && Clock::now() < setupDeadline) {
-        connectSome();
-        std::this_thread::sleep_for(1ms);
-        for (auto& host : hosts) {
-            pump(host.get());
-        }
-        // Behind a front an odd car may find every waiting room claimed by others for a moment.
-        for (std::size_t car = 0; car < cars; ++car) {
-            if (retryJoin[car]) {
-                retryJoin[car] = false;
-                sendTo(car, net::JoinRandomRoom{});
-            }
-        }
-        flush();
-    }
+    relay_load::WireGenerator players(port, cars, "g" + std::to_string(generator));
+    const std::size_t seated = players.seatAll(Clock::now() + 60s, [] {});
     if (seated < cars) {
         std::fprintf(stderr, "generator %d: %zu of %zu cars seated\n", generator, seated, cars);
     }
     ++ready;
+    const auto onState = [&](const net::StreamEvent& state) {
+        if (window.measuring.load(std::memory_order_relaxed)) {
+            ++result.received;
+            result.latencies.push_back(stampNow() - std::get<std::int32_t>(state.values[3]));
+        }
+    };
     Pacer pacer{cars};
-    std::vector<std::int32_t> sequence(cars, 0);
     while (!window.stop.load()) {
         pacer.sendDue([&](std::size_t car) {
-            if (actors[car] == 0) {
-                return;
-            }
             if (window.measuring.load(std::memory_order_relaxed)) {
                 ++result.sent;
             }
-            sendTo(car, net::StreamUpdate{actors[car] * net::kViewIdsPerActor + 1,
-                                          sequence[car]++,
-                                          {net::Vec3{}, net::Quat{}, net::Vec3{}, stampNow()}});
+            players.sendState(car, stampNow());
         });
-        flush();
-        // Sleep on the sockets rather than spin, so the generators leave the relay its core; not
-        // while a batch holds datagrams the kernel has already handed over.
-        const bool held = std::any_of(sockets.begin(), sockets.end(), [](const pollfd& s) {
-            return relay::DatagramBatch::holdsReceived(s.fd);
-        });
-        if (held) {
-            for (auto& socket : sockets) {
-                socket.revents = 0;
-            }
-        } else {
-            waitUntilReadableOrDue(sockets, pacer);
-        }
-        for (std::size_t h = 0; h < hosts.size(); ++h) {
-            if (sockets[h].revents != 0 || relay::DatagramBatch::holdsReceived(sockets[h].fd)) {
-                pump(hosts[h].get());
-            }
-        }
-        flush();
+        players.flush();
+        // Sleep on the socket rather than spin, so the generators leave the relay its core.
+        waitUntilReadableOrDue(players.fd(), pacer);
+        players.pump(onState);
     }
+    players.leave();
+    result.dropped += players.dropped();
 }
 
 /// The datagram a car sends through the echo: as long as the relay's stream message.
@@ -460,7 +269,10 @@ Result measure(std::size_t cars, std::chrono::seconds seconds, pid_t server,
     for (std::size_t g = 0; g < generators; ++g) {
         const std::size_t share =
             std::min(kCarsPerGenerator, static_cast<int>(cars - g * kCarsPerGenerator));
-        threads.emplace_back([&, g, share] { start(window, parts[g], ready, share); });
+        threads.emplace_back([&, g, share] {
+            (void)prctl(PR_SET_TIMERSLACK, kWakeUpSlackNs, 0, 0, 0);
+            start(window, parts[g], ready, share);
+        });
     }
     while (ready.load() < static_cast<int>(generators)) {
         std::this_thread::sleep_for(10ms);
@@ -483,6 +295,7 @@ Result measure(std::size_t cars, std::chrono::seconds seconds, pid_t server,
     for (auto& p : parts) {
         total.sent += p.sent;
         total.received += p.received;
+        total.dropped += p.dropped;
         total.latencies.insert(total.latencies.end(), p.latencies.begin(), p.latencies.end());
     }
     return total;
@@ -590,7 +403,8 @@ double percentile(std::vector<std::int32_t>& samples, double p) {
     return samples[index] / 1000.0;
 }
 
-void report(const char* path, std::size_t duels, Result r) {
+/// Prints one run's line; true when the run sustained its load.
+bool report(const char* path, std::size_t duels, Result r) {
     const double load = r.serverCpu / r.seconds;
     const double generatorLoad = r.generatorCpu / r.seconds;
     const double delivered =
@@ -602,11 +416,14 @@ void report(const char* path, std::size_t duels, Result r) {
         "delivered %6.2f%%  p50 %6.3f ms  p99 %6.3f ms  => ",
         path, duels, static_cast<double>(r.sent) / r.seconds, 100.0 * load, 100.0 * generatorLoad,
         delivered, p50, p99);
+    if (r.dropped > 0) {
+        std::printf("%zu cars dropped, ", r.dropped);
+    }
     // A run that lost messages or could not send at the full rate measured an overloaded
     // machine, not what one core sustains.
-    const bool sustained =
-        delivered >= 99.0 && static_cast<double>(r.sent) / r.seconds >=
-                                 0.99 * static_cast<double>(duels) * kCarsPerDuel * 20.0;
+    const bool sustained = r.dropped == 0 && delivered >= 99.0 &&
+                           static_cast<double>(r.sent) / r.seconds >=
+                               0.99 * static_cast<double>(duels) * kCarsPerDuel * 20.0;
     if (sustained && load > 0) {
         std::printf("%6.0f duels per server core, %6.0f with the generators'\n",
                     static_cast<double>(duels) / load,
@@ -614,6 +431,8 @@ void report(const char* path, std::size_t duels, Result r) {
     } else {
         std::printf("not sustained\n");
     }
+    std::fflush(stdout);
+    return sustained && load > 0;
 }
 
 }  // namespace
@@ -632,9 +451,7 @@ int main(int argc, char** argv) {
         argc > 3 ? std::stoul(argv[3])
                  : std::max<std::size_t>(1, std::thread::hardware_concurrency() / 2);
     engine::Log::setEchoToStderr(false);
-    if (enet_initialize() != 0) {
-        return 1;
-    }
+    std::size_t oneCore = 0;
     std::printf("loopback, 20 Hz per car, 2 cars per duel, %llds measured after %llds warm-up\n",
                 static_cast<long long>(seconds.count()),
                 static_cast<long long>(std::chrono::seconds(kWarmUp).count()));
@@ -643,12 +460,23 @@ int main(int argc, char** argv) {
             std::printf("relay  %6zu duels  more players than one ENet host holds\n", duels);
             continue;
         }
-        report("relay", duels, runRelay(duels, seconds));
+        if (report("relay", duels, runRelay(duels, seconds))) {
+            oneCore = duels;
+        }
         report("echo", duels, runEcho(duels, seconds));
     }
     std::printf("front and %zu workers in one process\n", workers);
+    std::size_t allCores = 0;
     for (std::size_t duels : clusterCounts) {
-        report("multi", duels, runCluster(duels, seconds, workers));
+        if (report("multi", duels, runCluster(duels, seconds, workers))) {
+            allCores = duels;
+        }
     }
+    std::printf("largest load sustained: %zu duels by one relay, %zu by the front and %zu workers",
+                oneCore, allCores, workers);
+    if (oneCore > 0) {
+        std::printf(" (%.1f times)", static_cast<double>(allCores) / static_cast<double>(oneCore));
+    }
+    std::printf("\n");
     return 0;
 }
