@@ -445,6 +445,41 @@ void SceneRenderer::gatherLighting(const RenderFrame& frame, const glm::vec3& ey
         }
         l.lamps.push_back(lamp);
     }
+    mergeSideBySide(l.lamps);
+}
+
+bool SceneRenderer::Lamp::pairsWith(const Lamp& other) const {
+    // Apart by a twentieth of their reach, two lamps light what they reach from nearly one
+    // place: the two cones of a car's headlights overlap but for a strip at their edges.
+    constexpr float kGapOfRange = 0.05f;
+    constexpr float kSameWay = 0.999f;
+    return spotCosine == other.spotCosine && range == other.range && color == other.color &&
+           glm::dot(direction, other.direction) >= kSameWay &&
+           glm::distance(position, other.position) <= kGapOfRange * range;
+}
+
+void SceneRenderer::mergeSideBySide(std::vector<Lamp>& lamps) {
+    // A pair of lamps side by side shades as one between them, as bright as both: half the
+    // shading for nearly the same light.
+    std::vector<Lamp> merged;
+    std::vector<bool> taken(lamps.size(), false);
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
+        if (taken[i]) {
+            continue;
+        }
+        Lamp lamp = lamps[i];
+        for (std::size_t j = i + 1; j < lamps.size(); ++j) {
+            if (!taken[j] && lamp.pairsWith(lamps[j])) {
+                taken[j] = true;
+                lamp.position = 0.5f * (lamp.position + lamps[j].position);
+                lamp.direction = glm::normalize(lamp.direction + lamps[j].direction);
+                lamp.color += lamps[j].color;
+                break;
+            }
+        }
+        merged.push_back(lamp);
+    }
+    lamps = std::move(merged);
 }
 
 SceneRenderer::LampSet SceneRenderer::lampsFor(const glm::vec3& center, float radius) const {

@@ -90,6 +90,9 @@ private:
         float spotSine = 1.0f;
         /// Whether its light can fall on anything of the sphere at `center`.
         [[nodiscard]] bool reaches(const glm::vec3& center, float radius) const;
+        /// Whether it stands beside `other`, near for their reach, and shines alike: the same
+        /// way, colour, reach and cone.
+        [[nodiscard]] bool pairsWith(const Lamp& other) const;
     };
 
     /// The light of the frame being drawn, worked out once for every program.
@@ -122,6 +125,8 @@ private:
 
     void gatherLighting(const RenderFrame& frame, const glm::vec3& eye,
                         const glm::mat4& viewProjection);
+    /// Makes each lamp and one that pairs with it one lamp between them with both lights.
+    static void mergeSideBySide(std::vector<Lamp>& lamps);
     /// The lamps that shade a mesh within the sphere at `center`: those that reach it, the
     /// nearest to the camera first, as many as one mesh may have.
     [[nodiscard]] LampSet lampsFor(const glm::vec3& center, float radius) const;

@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 
 #include <glm/glm.hpp>
 
@@ -91,7 +93,8 @@ TEST_F(QualityDrawTest, TheLowPresetStillLightsTheRoadAtNightUnderTheHeadlights)
         const char* name = low ? "low" : "high";
         EXPECT_EQ(renderer->stats().scenePixels, low ? glm::ivec2(320, 180) : glm::ivec2(640, 360))
             << name;
-        EXPECT_EQ(renderer->stats().shadingLamps, 2) << name;
+        // The pair of headlights shades as one lamp.
+        EXPECT_EQ(renderer->stats().shadingLamps, 1) << name;
         road[low ? 0 : 1] = brightness(at(image, {0.0f, 0.0f, 9.0f}));
         EXPECT_LT(brightness(at(image, {-25.0f, 0.0f, 30.0f})), 3 * 25) << name << ": roadside";
         TearDown();
@@ -151,6 +154,41 @@ TEST_F(QualityDrawTest,
         EXPECT_GT(brightness(at(image, p)), 3 * 90) << "the patch at " << p.x << ", " << p.z;
     }
     EXPECT_LT(brightness(at(image, unlit)), 3 * 30) << "the patch between the lamps";
+}
+
+TEST_F(QualityDrawTest, TwoLampsSideBySideShiningAlikeShadeAsOneLampAsBrightAsBoth) {
+    // A car's pair of headlights on the road ahead, against one lamp alone; lamps farther apart
+    // or aimed apart stay two.
+    struct Case {
+        const char* name;
+        float gap;
+        float yaw;
+        int lamps;
+        int shading;
+    };
+    const Case cases[] = {{"no lamp", 0.0f, 0.0f, 0, 0},
+                          {"one lamp", 0.0f, 0.0f, 1, 1},
+                          {"a pair side by side", 1.2f, 0.0f, 2, 1},
+                          {"two lamps 6 m apart", 6.0f, 0.0f, 2, 2},
+                          {"a pair aimed apart", 1.2f, 20.0f, 2, 2}};
+    int road[5] = {0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        buildNight(highWithout());
+        for (int lamp = 0; lamp < c.lamps; ++lamp) {
+            const float side = c.lamps == 1 ? 0.0f : (lamp == 0 ? -0.5f : 0.5f);
+            addSpot({side * c.gap, 0.6f, 2.05f}, {8.0f, lamp == 1 ? c.yaw : 0.0f, 0.0f})
+                .setIntensity(1.5f);
+        }
+        const engine::Texture image = frame();
+        EXPECT_EQ(renderer->stats().shadingLamps, c.shading) << c.name;
+        EXPECT_EQ(renderer->stats().lampsInView, c.shading) << c.name;
+        road[i] = brightness(at(image, {0.0f, 0.0f, 12.0f}));
+        TearDown();
+    }
+    const int one = road[1] - road[0];
+    EXPECT_GT(one, 3 * 15) << "the road ahead under one lamp";
+    EXPECT_NEAR(road[2] - road[0], 2 * one, one / 5) << "the pair lights it as both lamps do";
 }
 
 TEST_F(QualityDrawTest, BloomSpreadsAGlowRoundABrightThingThatIsNotThereWithoutIt) {
