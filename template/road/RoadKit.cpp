@@ -35,18 +35,23 @@ void addSlab(MeshBatch& batch, int submesh, float x0, float x1, float top, float
                  {x1 - x0, kSurfaceDepth, length});
 }
 
-[[nodiscard]] std::shared_ptr<const engine::Mesh> surfaceMesh(const RoadSettings& s) {
-    enum { kAsphalt, kShoulder, kGrass };
-    MeshBatch batch(3);
+[[nodiscard]] std::shared_ptr<const engine::Mesh> roadwayMesh(const RoadSettings& s) {
+    enum { kAsphalt, kShoulder };
+    MeshBatch batch(2);
     const float lanes = s.carriagewayHalfWidth();
     const float road = RoadSettings::kRoadHalfWidth;
-    const float length = s.pieceLength;
+    const float length = RoadKit::stretchLength(s);
     addSlab(batch, kAsphalt, -lanes, lanes, 0.0f, length);
     addSlab(batch, kShoulder, -road, -lanes, 0.0f, length);
     addSlab(batch, kShoulder, lanes, road, 0.0f, length);
-    addSlab(batch, kGrass, -RoadKit::kVergeEdgeX, -road, -0.03f, length);
-    addSlab(batch, kGrass, road, RoadKit::kVergeEdgeX, -0.03f, length);
-    return batch.build("Road Surface");
+    return batch.build("Roadway");
+}
+
+[[nodiscard]] std::shared_ptr<const engine::Mesh> vergeMesh(const RoadSettings& s) {
+    MeshBatch batch(1);
+    const float halfWidth = 0.5f * (RoadKit::kVergeEdgeX - RoadSettings::kRoadHalfWidth);
+    addSlab(batch, 0, -halfWidth, halfWidth, -0.03f, RoadKit::stretchLength(s));
+    return batch.build("Verge");
 }
 
 [[nodiscard]] std::shared_ptr<const engine::Mesh> markingsMesh(const RoadSettings& s) {
@@ -92,12 +97,21 @@ void addSlab(MeshBatch& batch, int submesh, float x0, float x1, float top, float
 
 }  // namespace
 
+int RoadKit::stretchesPerPiece(const RoadSettings& settings) {
+    return std::max(1, static_cast<int>(std::lround(settings.pieceLength / kStretchLength)));
+}
+
+float RoadKit::stretchLength(const RoadSettings& settings) {
+    return settings.pieceLength / static_cast<float>(stretchesPerPiece(settings));
+}
+
 RoadKit RoadKit::make(const RoadSettings& settings) {
     RoadKit kit;
-    kit.surface = surfaceMesh(settings);
-    kit.surfaceMaterials = {material("Asphalt", {0.16f, 0.16f, 0.17f, 1.0f}),
-                            material("Shoulder", {0.33f, 0.32f, 0.3f, 1.0f}),
-                            material("Grass", settings.groundColor)};
+    kit.roadway = roadwayMesh(settings);
+    kit.roadwayMaterials = {material("Asphalt", {0.16f, 0.16f, 0.17f, 1.0f}),
+                            material("Shoulder", {0.33f, 0.32f, 0.3f, 1.0f})};
+    kit.verge = vergeMesh(settings);
+    kit.grassMaterial = material("Grass", settings.groundColor);
     kit.markings = markingsMesh(settings);
     kit.markingMaterials = {material("Marking White", {0.92f, 0.92f, 0.9f, 1.0f}),
                             material("Marking Yellow", {0.95f, 0.76f, 0.12f, 1.0f})};

@@ -86,14 +86,31 @@ void addGuardRails(engine::Engine& engine, engine::Entity& piece, const RoadSett
     }
 }
 
+void addSurface(engine::Engine& engine, engine::Entity& piece, const RoadSettings& settings,
+                const RoadKit& kit) {
+    const float vergeX = 0.5f * (RoadSettings::kRoadHalfWidth + RoadKit::kVergeEdgeX);
+    const float length = RoadKit::stretchLength(settings);
+    for (int stretch = 0; stretch < RoadKit::stretchesPerPiece(settings); ++stretch) {
+        const float z = length * static_cast<float>(stretch);
+        auto& roadway = engine.createEntity("Roadway", &piece);
+        roadway.transform().setLocalPosition({0.0f, 0.0f, z});
+        roadway.addComponent<engine::MeshRenderer>(kit.roadway, nullptr)
+            .setSharedMaterials(kit.roadwayMaterials);
+        for (const float side : {-1.0f, 1.0f}) {
+            auto& verge = engine.createEntity("Verge", &piece);
+            verge.transform().setLocalPosition({side * vergeX, 0.0f, z});
+            verge.addComponent<engine::MeshRenderer>(kit.verge, kit.grassMaterial);
+        }
+    }
+}
+
 }  // namespace
 
 engine::Entity& RoadPiece::build(engine::Engine& engine, engine::Entity& parent,
                                  const RoadSettings& settings, const RoadKit& kit,
                                  engine::Random& random, int index) {
     auto& piece = engine.createEntity("Road Piece " + std::to_string(index), &parent);
-    piece.addComponent<engine::MeshRenderer>(kit.surface, nullptr)
-        .setSharedMaterials(kit.surfaceMaterials);
+    addSurface(engine, piece, settings, kit);
     auto& ground = piece.addComponent<engine::BoxCollider>();
     ground.setSize({2.0f * RoadKit::kVergeEdgeX, 1.0f, settings.pieceLength});
     ground.setCenter({0.0f, -0.5f, 0.5f * settings.pieceLength});
