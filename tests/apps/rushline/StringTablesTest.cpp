@@ -15,6 +15,7 @@
 #include "engine/input/Key.hpp"
 #include "engine/store/Store.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/garage/KV_ModificationUpgrade.hpp"
 #include "game/garage/ModShopItem.hpp"
 #include "game/online/DuelOutcome.hpp"
@@ -268,6 +269,50 @@ TEST(StringTablesTest, EveryTextOfTheHouseAdvertsHasItsEnglishEntry) {
     for (const std::string& text : texts) {
         for (const std::string& id : idsOf(text, english)) {
             EXPECT_TRUE(english.find(id)) << "missing from assets/lang/en.po: " << id;
+        }
+    }
+}
+
+/// Each row of `entity` and below whose value repeats its caption's word, one line each.
+void findRepeatedCaptions(const engine::Entity& entity, const engine::UiSystem& ui,
+                          std::vector<std::string>& found) {
+    const engine::Entity* caption = entity.findChild("Caption");
+    const auto* captionText = caption ? caption->getComponent<engine::Text>() : nullptr;
+    for (const engine::Entity* child : entity.children()) {
+        const auto* text = child->getComponent<engine::Text>();
+        if (captionText && child != caption && text && !text->verbatim()) {
+            const std::string word = ui.shownText(*captionText);
+            const std::string value = ui.shownText(*text);
+            if (!word.empty() && (" " + value + " ").find(" " + word + " ") != std::string::npos) {
+                found.push_back(entity.name() + ": \"" + word + "\" then \"" + value + "\"");
+            }
+        }
+        findRepeatedCaptions(*child, ui, found);
+    }
+}
+
+TEST(StringTablesTest, NoRowRepeatsItsCaptionInItsValue) {
+    // A row says what it shows once: the car's level row reads "LEVEL  0 LVL", and a
+    // translation that renders both the caption and the value's unit as one word reads it twice.
+    for (const std::string_view language : game::Settings::kLanguages) {
+        engine::Engine engine(1);
+        const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
+        modules.store->setString(game::Settings::kLanguage, std::string(language));
+        game::registerGameScenes(engine);
+        engine.loadFirstScene(1);
+        engine.frame(1.0 / 60.0);
+        for (engine::Entity* root : engine.roots()) {
+            showAll(*root);
+        }
+        engine.frame(1.0 / 60.0);
+        const auto* ui = engine.findModule<engine::UiSystem>();
+        ASSERT_TRUE(ui);
+        std::vector<std::string> found;
+        for (const engine::Entity* root : engine.roots()) {
+            findRepeatedCaptions(*root, *ui, found);
+        }
+        for (const std::string& row : found) {
+            ADD_FAILURE() << language << " " << row;
         }
     }
 }
