@@ -121,8 +121,9 @@ const AudioListener* AudioSystem::findListener(const Engine& engine, double now)
         return cached;
     }
     // Walking the scene for a listener every frame costs more than the rest of the audio, so a
-    // scene without one is searched again only now and then, and at once after a scene load.
-    if (now < nextListenerSearch_) {
+    // scene without one is searched again only now and then, and at once after a scene load;
+    // while no listener exists at all, never.
+    if (AudioListener::liveCount() == 0 || now < nextListenerSearch_) {
         return nullptr;
     }
     nextListenerSearch_ = now + kListenerSearchInterval;

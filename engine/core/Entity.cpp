@@ -34,6 +34,7 @@ void Entity::setParent(Entity* parent, bool keepWorldPose) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    parentChanges_.fetch_add(1, std::memory_order_relaxed);
     transform_.parentChanged();
     if (keepWorldPose) {
         transform_.setPosition(position);
@@ -46,6 +47,7 @@ void Entity::detachFromParent() {
     if (parent_) {
         std::erase(parent_->children_, this);
         parent_ = nullptr;
+        parentChanges_.fetch_add(1, std::memory_order_relaxed);
         transform_.parentChanged();
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <any>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +47,11 @@ public:
     [[nodiscard]] Entity* parent() const { return parent_; }
     /// Re-parents; with `keepWorldPose` the world position and rotation stay as they were.
     void setParent(Entity* parent, bool keepWorldPose = true);
+    /// Counts every re-parenting of any entity of the process, so what is cached about an
+    /// entity's chain of parents can tell that none changed.
+    [[nodiscard]] static std::uint64_t parentChangeCount() {
+        return parentChanges_.load(std::memory_order_relaxed);
+    }
     [[nodiscard]] const std::vector<Entity*>& children() const { return children_; }
     [[nodiscard]] Entity* child(std::size_t index) const;
     /// A descendant by a path of child names ("Results/Title"), inactive ones included.
@@ -148,6 +155,8 @@ private:
 
     void attach(std::unique_ptr<Component> component);
     void detachFromParent();
+
+    static inline std::atomic<std::uint64_t> parentChanges_{0};
 
     Engine& engine_;
     Transform transform_;

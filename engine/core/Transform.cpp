@@ -39,6 +39,7 @@ void Transform::refresh() const {
         world_ = {local, localRotation_, localScale_};
     }
     stale_ = false;
+    inverseStale_ = true;
 }
 
 void Transform::changed() {
@@ -57,7 +58,13 @@ glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+    // Children placed in world space ask this of their parent every step.
+    const glm::mat4& toWorld = localToWorld();
+    if (inverseStale_) {
+        worldToLocal_ = glm::inverse(toWorld);
+        inverseStale_ = false;
+    }
+    return glm::vec3(worldToLocal_ * glm::vec4(world, 1.0f));
 }
 
 void Transform::rotateAround(const glm::vec3& pivot, const glm::vec3& axis, float degrees) {

@@ -106,6 +106,9 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable WorldPose world_;
     mutable bool stale_ = true;
+    // World-to-local, worked out on the first use after the world pose was.
+    mutable glm::mat4 worldToLocal_{1.0f};
+    mutable bool inverseStale_ = true;
 };
 
 }  // namespace engine

@@ -31,10 +31,25 @@ void Collider::setCenter(const glm::vec3& center) {
 }
 
 RigidBody* Collider::attachedRigidBody() const {
-    return physics_ ? findBody() : nullptr;
+    if (!physics_) {
+        return nullptr;
+    }
+    // The walk up the parents' components is dear and asked for several times a step; its answer
+    // only changes when a body joins or leaves the world, an entity changes parent, or the body
+    // found is marked for destroy.
+    const std::uint64_t bodyChanges = physics_->bodyChangeCount();
+    const std::uint64_t parentChanges = Entity::parentChangeCount();
+    if (bodyChanges != foundAtBodyChange_ || parentChanges != foundAtParentChange_ ||
+        (foundBody_ && foundBody_->pendingDestroy())) {
+        foundBody_ = findBody();
+        foundAtBodyChange_ = bodyChanges;
+        foundAtParentChange_ = parentChanges;
+    }
+    return foundBody_;
 }
 
 void Collider::onEnable() {
+    foundAtBodyChange_ = ~std::uint64_t{0};
     physics_ = engine().findModule<Physics>();
     if (!physics_) {
         Log::warning("No physics in this run: the collider of " + entity().name() +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -63,6 +64,10 @@ private:
     glm::vec3 center_{0.0f};
     bool trigger_ = false;
     bool objectDirty_ = false;  // its own Bullet object must be rebuilt
+    // What attachedRigidBody last found, and the counts of body and parent changes it stands for.
+    mutable RigidBody* foundBody_ = nullptr;
+    mutable std::uint64_t foundAtBodyChange_ = ~std::uint64_t{0};
+    mutable std::uint64_t foundAtParentChange_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

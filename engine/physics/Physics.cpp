@@ -72,7 +72,12 @@ public:
         if (!link || (link->trigger && triggers_ == QueryTriggers::Ignore)) {
             return false;
         }
-        return !ignoredBody_ || link->body != ignoredBody_;
+        if (ignoredBody_ && link->body == ignoredBody_) {
+            return false;
+        }
+        // A hit on another layer is dropped anyway; passing over it here spares the ray test.
+        return std::any_of(link->colliders.begin(), link->colliders.end(),
+                           [this](const Collider* c) { return c && onLayer(*c, layerMask_); });
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
@@ -317,12 +322,14 @@ void Physics::colliderChanged(Collider& collider, bool triggerChanged) {
 }
 
 void Physics::bodyEnabled(RigidBody& body) {
+    ++bodyChanges_;
     bodies_.push_back(&body);
     markShapeDirty(body);
     attachmentsDirty_ = true;
 }
 
 void Physics::bodyDisabled(RigidBody& body) {
+    ++bodyChanges_;
     std::erase(bodies_, &body);
     std::erase(dirtyShapes_, &body);
     for (Collider* collider : colliders_) {

@@ -88,6 +88,8 @@ private:
     struct RayQuery;
 
     [[nodiscard]] PhysicsWorld& world() { return *world_; }
+    /// Counts bodies joining and leaving the world, so a collider can keep the body it found.
+    [[nodiscard]] std::uint64_t bodyChangeCount() const { return bodyChanges_; }
 
     void colliderEnabled(Collider& collider);
     void colliderDisabled(Collider& collider);
@@ -127,6 +129,7 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::vector<RigidBody*> dirtyShapes_;
     bool attachmentsDirty_ = false;
+    std::uint64_t bodyChanges_ = 0;
     /// `Transform::changeCount()` when the world last followed the transforms.
     std::uint64_t syncedChanges_ = ~std::uint64_t{0};
 };

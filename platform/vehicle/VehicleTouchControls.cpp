@@ -103,7 +103,8 @@ void VehicleTouchControls::show(const engine::Ref<engine::Entity>& button, bool 
 bool VehicleTouchControls::held(const engine::Ref<engine::Entity>& button) const {
     const engine::Entity* entity = button.get();
     const auto* input = engine().findModule<engine::Input>();
-    if (!entity || !input || !entity->activeInHierarchy()) {
+    // Laying out the button is dear and most frames nothing touches the screen.
+    if (!entity || !input || input->touches().empty() || !entity->activeInHierarchy()) {
         return false;
     }
     const auto* rect = entity->getComponent<engine::RectTransform>();

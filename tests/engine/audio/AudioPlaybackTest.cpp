@@ -180,6 +180,19 @@ TEST_F(AudioPlaybackTest, DistanceToTheListenerAttenuates3dSounds) {
     EXPECT_FLOAT_EQ(audio.effectiveGain(s), 1.0f) << "without a listener nothing attenuates";
 }
 
+TEST_F(AudioPlaybackTest, AListenerThatComesLaterIsHeardFrom) {
+    AudioSource& s = source("Traffic", AudioClip::silent("car", 100.0));
+    s.setMinDistance(2.0f);
+    s.setSpatialBlend(1.0f);
+    s.transform().setPosition({0.0f, 0.0f, 4.0f});
+    s.play();
+    frames(60);
+    EXPECT_FLOAT_EQ(audio.effectiveGain(s), 1.0f) << "no listener yet";
+    engine.createEntity("Camera").addComponent<engine::AudioListener>();
+    frames(60);
+    EXPECT_NEAR(audio.effectiveGain(s), 0.5f, 1e-6f) << "heard from the new listener";
+}
+
 TEST_F(AudioPlaybackTest, BadClipSettingsFallBack) {
     auto clip = AudioClip::fromSamples("beep", 0, {0.1f, 0.2f});
     EXPECT_EQ(clip->sampleRate(), AudioClip::kDefaultSampleRate);

@@ -57,6 +57,31 @@ TEST_F(TransformTest, AChildMovedToAnotherParentTakesItsWorldPoseFromIt) {
     expectNear(wheel.transform().position(), wheel.transform().localPosition(), "on its own");
 }
 
+TEST_F(TransformTest, APoseSetInWorldSpaceLandsThereAfterEveryMoveAbove) {
+    // Each case moves something above the wheel, then places the wheel at a world point; the
+    // local pose is worked out through the car's world-to-local, which must follow the move.
+    struct Case {
+        const char* name;
+        engine::Entity* moved;
+        glm::vec3 position;
+        float yaw;
+        glm::vec3 target;
+    };
+    const Case cases[] = {
+        {"first placing", &car, {2.0f, 0.5f, 0.0f}, 0.0f, {3.0f, 0.5f, 101.0f}},
+        {"the car moved", &car, {-2.0f, 0.5f, 0.0f}, 0.0f, {3.0f, 0.5f, 101.0f}},
+        {"the car turned", &car, {-2.0f, 0.5f, 0.0f}, 90.0f, {3.0f, 0.5f, 101.0f}},
+        {"the road moved", &road, {0.0f, 0.0f, 300.0f}, 0.0f, {3.0f, 0.5f, 101.0f}},
+        {"the road turned", &road, {0.0f, 0.0f, 300.0f}, -45.0f, {-7.0f, 1.5f, 290.0f}},
+    };
+    for (const Case& c : cases) {
+        c.moved->transform().setPosition(c.position);
+        c.moved->transform().setLocalEulerAngles({0.0f, c.yaw, 0.0f});
+        wheel.transform().setPosition(c.target);
+        expectNear(wheel.transform().position(), c.target, c.name);
+    }
+}
+
 TEST_F(TransformTest, EveryChangeCountsSoFollowersCanTellWhenNothingMoved) {
     const auto before = engine::Transform::changeCount();
     (void)wheel.transform().position();

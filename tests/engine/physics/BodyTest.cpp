@@ -150,6 +150,29 @@ TEST_F(BodyTest, ChangedCollidersRebuildTheBodysShape) {
     EXPECT_EQ(floorListener.triggers.front(), &collider);
 }
 
+TEST_F(BodyTest, AColliderNamesTheNearestBodyAsParentsAndBodiesChange) {
+    auto& car = box("Car", {0.0f, 0.0f, 0.0f});
+    auto& trailer = box("Trailer", {0.0f, 0.0f, -6.0f});
+    auto& light = engine.createEntity("Light", &car.entity());
+    auto& lens = light.addComponent<engine::BoxCollider>();
+    EXPECT_EQ(lens.attachedRigidBody(), &car);
+    steps(1);
+    EXPECT_EQ(lens.attachedRigidBody(), &car) << "asked again, nothing changed";
+
+    light.setParent(&trailer.entity());
+    EXPECT_EQ(lens.attachedRigidBody(), &trailer) << "moved to another parent";
+    trailer.setEnabled(false);
+    EXPECT_EQ(lens.attachedRigidBody(), nullptr) << "its body left the world";
+    trailer.setEnabled(true);
+    EXPECT_EQ(lens.attachedRigidBody(), &trailer) << "its body came back";
+    auto& own = light.addComponent<engine::RigidBody>();
+    EXPECT_EQ(lens.attachedRigidBody(), &own) << "a nearer body came";
+    engine.destroy(own);
+    EXPECT_EQ(lens.attachedRigidBody(), &trailer) << "the nearer body is going";
+    steps(1);
+    EXPECT_EQ(lens.attachedRigidBody(), &trailer) << "the nearer body is gone";
+}
+
 TEST_F(BodyTest, KinematicBodyMovedByItsTransformPushesADynamicOne) {
     ground();
     auto& pusher = box("Pusher", {-2.0f, 0.5f, 0.0f});

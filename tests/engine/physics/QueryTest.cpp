@@ -90,6 +90,25 @@ TEST_F(QueryTest, RaycastSeesABodyWhereCodeJustMovedIt) {
     EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
 }
 
+TEST_F(QueryTest, RaycastOnAMaskPassesOverOtherLayersButNotAMixedCompound) {
+    // A ray from inside a body on layer 6 whose child box, 3 m ahead, is on layer 3: the mask of
+    // layer 3 must find the child, though the body's own box is on a layer the ray skips.
+    auto& body = box("Mixed", {0.0f, 5.0f, 0.0f});
+    body.setKinematic(true);
+    body.entity().setLayer(6);
+    auto& child = engine.createEntity("Bumper", &body.entity());
+    child.setLayer(3);
+    child.transform().setLocalPosition({0.0f, 0.0f, 3.0f});
+    auto& bumper = child.addComponent<engine::BoxCollider>();
+    const auto hit = physics.raycast({0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, 1u << 3);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, &bumper);
+    EXPECT_EQ(hit->rigidBody, &body);
+    EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+    EXPECT_FALSE(physics.raycast({0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, 1u << 4))
+        << "nothing of the body is on layer 4";
+}
+
 TEST_F(QueryTest, RayWithoutADirectionIsRefusedWithALogLine) {
     EXPECT_FALSE(physics.raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}).has_value());
     EXPECT_TRUE(log.containsPart("Ray cast refused"));
