@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -313,6 +314,42 @@ TEST(StringTablesTest, NoRowRepeatsItsCaptionInItsValue) {
         }
         for (const std::string& row : found) {
             ADD_FAILURE() << language << " " << row;
+        }
+    }
+}
+
+TEST(StringTablesTest, WordsThatMeanDifferentThingsReadDifferently) {
+    // A button's word tells the player what it does: a pause's HOME that reads like a START, a
+    // switch's ON that reads like an owned item's UNLOCKED, or a shop entered by the word of one
+    // of its own sections leaves the player guessing. Only English ids that say the same thing
+    // (listed by hand) may share a translation.
+    const std::set<std::set<std::string>> sameMeaning = {
+        {"BRAKE CALIPERS", "CALIPERS"},
+        {"NUMBER PLATE", "PLATE"},
+        {"STICKER", "STICKERS"},
+        {"WATCH AD", "WATCH AN AD"},
+        {"LEVEL", "LVL"},
+        {"ONCOMING", "TWO WAY"},
+        {"DISTANCE", "ROAD"},
+        {"YOU GOT %s COINS", "You won %s coin"},
+        {"YOU GOT %s TOKEN", "You won %s token"},
+    };
+    for (const std::string_view language : game::Settings::kLanguages) {
+        const StringTable translated = table(language);
+        std::map<std::string, std::set<std::string>> idsOfShown;
+        for (const auto& [id, shown] : translated.entries()) {
+            if (!id.starts_with("KEY:")) {
+                idsOfShown[shown].insert(id);
+            }
+        }
+        for (const auto& [shown, ids] : idsOfShown) {
+            if (ids.size() > 1 && !sameMeaning.contains(ids)) {
+                std::string listed;
+                for (const std::string& id : ids) {
+                    listed += " \"" + id + "\"";
+                }
+                ADD_FAILURE() << language << " reads" << listed << " all as \"" << shown << "\"";
+            }
         }
     }
 }
