@@ -196,6 +196,7 @@ void measureFrames(benchmark::State& state, int scene, double settleSeconds) {
     state.counters["lamps"] = run.renderer->stats().shadingLamps;
     state.counters["lamps_in_view"] = run.renderer->stats().lampsInView;
     state.counters["triangles"] = static_cast<double>(run.renderer->stats().triangles);
+    state.counters["glow_px"] = static_cast<double>(run.renderer->stats().glowPixels);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

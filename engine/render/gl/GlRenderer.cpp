@@ -75,6 +75,7 @@ void GlRenderer::draw(Engine& engine) {
     stats_.lampsInView = scene_.lampsInView();
     stats_.triangles = scene_.triangles();
     stats_.scenePixels = offScreen ? sceneSize : viewport_;
+    stats_.glowPixels = offScreen ? post_.glowPixels() : 0;
     stats_.uiDrawCalls = 0;
     if (const UiSystem* ui = engine.findModule<UiSystem>()) {
         glDisable(GL_DEPTH_TEST);

@@ -37,6 +37,8 @@ public:
         long long triangles = 0;
         /// The resolution the 3D scene was drawn at.
         glm::ivec2 scenePixels{0};
+        /// The window's pixels the bloom's glow was added to.
+        long long glowPixels = 0;
     };
 
     /// Compiles the shaders and makes the caches; the GL context must be current.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/render/gl/GlowCells.hpp"
 
 namespace engine::gl {
 namespace {
@@ -48,6 +49,18 @@ uniform sampler2D scene;
 out vec4 outColor;
 void main() {
     outColor = texture(scene, uv);
+}
+)";
+
+// Rectangles given in window pixels, read across the whole of the texture as the window spans
+// it.
+constexpr const char* kRectVertex = R"(
+layout(location = 0) in vec2 corner;
+uniform vec2 window;
+out vec2 uv;
+void main() {
+    uv = corner / window;
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -104,7 +117,16 @@ PostProcess::PostProcess()
     : bright_("bloom-bright", kFullScreenVertex, kBrightFragment),
       blur_("bloom-blur", kFullScreenVertex, kBlurFragment),
       scaleUp_("scale-up", kFullScreenVertex, kScaleUpFragment),
-      emptyArray_(makeVertexArray()) {}
+      addGlow_("glow-add", kRectVertex, kScaleUpFragment),
+      emptyArray_(makeVertexArray()),
+      rectArray_(makeVertexArray()),
+      rectBuffer_(makeBuffer()) {
+    glBindVertexArray(rectArray_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, rectBuffer_.get());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindVertexArray(0);
+}
 
 void PostProcess::resize(Target& target, glm::ivec2 size, bool withDepth) {
     if (target.size == size && target.framebuffer.get() != 0) {
@@ -173,23 +195,58 @@ void PostProcess::present(glm::ivec2 window, bool bloom) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    const bool glow = bloom && bright_.valid() && blur_.valid();
+    glowPixels_ = 0;
+    const bool glow = bloom && bright_.valid() && blur_.valid() && addGlow_.valid();
     if (glow) {
         bloomPasses();
+        readGlow();
     }
     scaleUp(window, scene_);
     if (glow) {
-        // Added over the scene by a blend of plain texture reads, which the software renderer
-        // runs down its fast path, rather than by a shader that reads both.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        scaleUp(window, glow_[0]);
-        glDisable(GL_BLEND);
+        addGlow(window);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window.x, window.y);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+void PostProcess::readGlow() {
+    const Target& glow = glow_[0];
+    glowTexels_.resize(static_cast<std::size_t>(glow.size.x) * glow.size.y * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, glow.framebuffer.get());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, glow.size.x, glow.size.y, GL_RGBA, GL_UNSIGNED_BYTE, glowTexels_.data());
+}
+
+void PostProcess::addGlow(glm::ivec2 window) {
+    rectCorners_.clear();
+    for (const GlowCells::Rect& r :
+         GlowCells::reached(glowTexels_, glow_[0].size, window, static_cast<int>(kFramePixels))) {
+        const glm::vec2 lo(r.min);
+        const glm::vec2 hi(r.max);
+        rectCorners_.insert(rectCorners_.end(), {lo, {hi.x, lo.y}, hi, lo, hi, {lo.x, hi.y}});
+        glowPixels_ += static_cast<long long>(r.max.x - r.min.x) * (r.max.y - r.min.y);
+    }
+    if (rectCorners_.empty()) {
+        return;
+    }
+    // Added over the scene by a blend of plain texture reads, which the software renderer runs
+    // down its fast path, rather than by a shader that reads both; each rectangle a pair of
+    // triangles, the shape that path takes.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    addGlow_.use();
+    ShaderProgram::set(addGlow_.uniform("scene"), 0);
+    ShaderProgram::set(addGlow_.uniform("window"), glm::vec2(window));
+    glActiveTexture(GL_TEXTURE0);
+    setFiltering(glow_[0].color.get(), GL_LINEAR);
+    glBindVertexArray(rectArray_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, rectBuffer_.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rectCorners_.size() * sizeof(glm::vec2)),
+                 rectCorners_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(rectCorners_.size()));
+    glDisable(GL_BLEND);
 }
 
 void PostProcess::scaleUp(glm::ivec2 window, const Target& source) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -24,6 +26,8 @@ public:
     /// pixels, with the glow of its bright parts added in the same pass when `bloom`; leaves
     /// that framebuffer bound and its viewport set.
     void present(glm::ivec2 window, bool bloom);
+    /// The window's pixels the last frame's glow was added to.
+    [[nodiscard]] long long glowPixels() const { return glowPixels_; }
 
 private:
     /// A framebuffer with a colour texture and, for the scene, a depth buffer.
@@ -41,11 +45,21 @@ private:
     /// Draws the colour of `source` over the default framebuffer of `window` pixels, filtered
     /// when it is smaller.
     void scaleUp(glm::ivec2 window, const Target& source) const;
+    /// Reads the finished glow back, to find where it lights anything.
+    void readGlow();
+    /// Adds the glow over the parts of the window of `window` pixels that it reaches.
+    void addGlow(glm::ivec2 window);
 
     ShaderProgram bright_;
     ShaderProgram blur_;
     ShaderProgram scaleUp_;
+    ShaderProgram addGlow_;
     GlVertexArray emptyArray_;
+    GlVertexArray rectArray_;
+    GlBuffer rectBuffer_;
+    std::vector<std::uint8_t> glowTexels_;
+    std::vector<glm::vec2> rectCorners_;
+    long long glowPixels_ = 0;
     Target scene_;
     // The glow at a quarter of the scene's size, blurred back and forth between the two.
     std::array<Target, 2> glow_;

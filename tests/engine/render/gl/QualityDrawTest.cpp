@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -209,6 +210,55 @@ TEST_F(QualityDrawTest, BloomSpreadsAGlowRoundABrightThingThatIsNotThereWithoutI
     EXPECT_GT(inside[0], 3 * 240) << "the sign itself is white either way";
     EXPECT_LT(beside[0], 3 * 20) << "without bloom the night beside the sign stays dark";
     EXPECT_GT(beside[1], beside[0] + 3 * 15) << "with bloom the sign's glow spills over";
+}
+
+TEST_F(QualityDrawTest, BloomAddsItsGlowOnlyWhereItReachesAndLeavesTheRestOfTheNightAsDrawn) {
+    std::vector<engine::Texture> images;
+    long long glowPixels[2] = {0, 0};
+    for (const bool bloom : {false, true}) {
+        RenderQuality quality = highWithout();
+        quality.bloom = bloom;
+        buildNight(quality);
+        // A small white sign up and to the left: its glow reaches a few cells round it.
+        auto& sign = addMesh(engine::MeshShapes::box({1.0f, 1.0f, 0.2f}), {1.0f, 1.0f, 1.0f, 1.0f},
+                             {-3.0f, 3.5f, 10.0f});
+        sign.material().setUnlit(true);
+        images.push_back(frame());
+        glowPixels[bloom ? 1 : 0] = renderer->stats().glowPixels;
+        if (bloom) {
+            EXPECT_GT(brightness(at(images[1], {-2.35f, 3.5f, 9.9f})),
+                      brightness(at(images[0], {-2.35f, 3.5f, 9.9f})) + 3 * 15)
+                << "the glow beside the sign";
+        }
+        TearDown();
+    }
+    EXPECT_EQ(glowPixels[0], 0) << "no glow without bloom";
+    EXPECT_GT(glowPixels[1], 0);
+    EXPECT_LT(glowPixels[1], 640 * 360 / 4) << "the sign's glow reaches a small part of the view";
+    // The road and the night far from the sign are drawn exactly as without bloom.
+    int changed = 0;
+    for (int y = 0; y < drawn.y; ++y) {
+        for (int x = drawn.x / 2; x < drawn.x; ++x) {
+            changed += GlFixture::pixel(images[0], x, y) != GlFixture::pixel(images[1], x, y);
+        }
+    }
+    EXPECT_EQ(changed, 0) << "pixels changed on the right half, far from the sign";
+}
+
+TEST_F(QualityDrawTest, BloomAddsNoGlowToADarkNightAndGlowOverAllOfABrightView) {
+    RenderQuality quality = highWithout();
+    quality.bloom = true;
+    buildNight(quality);
+    frame();
+    EXPECT_EQ(renderer->stats().glowPixels, 0) << "nothing bright on a dark night";
+    TearDown();
+    buildNight(quality);
+    // A white wall right in front of the camera fills the view.
+    auto& wall = addMesh(engine::MeshShapes::box({200.0f, 200.0f, 0.2f}), {1.0f, 1.0f, 1.0f, 1.0f},
+                         {0.0f, 3.0f, -6.0f});
+    wall.material().setUnlit(true);
+    frame();
+    EXPECT_EQ(renderer->stats().glowPixels, static_cast<long long>(drawn.x) * drawn.y);
 }
 
 TEST_F(QualityDrawTest, ALampShiningAtTheCameraFlaresAcrossTheViewWithLensFlaresOn) {
