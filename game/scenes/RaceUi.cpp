@@ -93,12 +93,13 @@ void buildEscapeDisplay(engine::Engine& engine, engine::Entity& gameplay,
                                  {{0.5f, 0.0f}, {0.5f, 0.0f}, {400, 20}, {0, -25}});
     display.bombSlider->setValue(1.0f);
     // The pursuer rises from just above the bottom banner towards the car as the lead shrinks;
-    // the lane's origin is where it catches the car.
+    // the lane's origin is where it catches the car. The brake pedal begins 36 units right of
+    // the centre, so the pursuer runs a little left of the car, clear of it.
     auto& lane = ui::element(engine, "PursuerLane", gameplay,
-                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {0, 360}});
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {-40, 360}});
     engine::Image& pursuer = ui::panel(
-        engine, "Pursuer", lane, {{0.5f, 0.5f}, {0.5f, 0.5f}, {140, 100}, {0, -200}}, kPursuer);
-    ui::label(engine, "Text", pursuer.entity(), ui::kFill, "POLICE", 26);
+        engine, "Pursuer", lane, {{0.5f, 0.5f}, {0.5f, 0.5f}, {120, 100}, {0, -200}}, kPursuer);
+    ui::label(engine, "Text", pursuer.entity(), ui::kFill, "POLICE", 26).setBestFit(14);
     auto& siren = pursuer.entity().addComponent<engine::AudioSource>();
     if (const auto* library = engine.findModule<engine::AudioLibrary>()) {
         siren.setClip(library->find(racing::KV_VantorroProperties::Instance().sirenAudioClip));

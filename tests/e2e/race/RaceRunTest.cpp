@@ -75,4 +75,27 @@ TEST_P(EveryRaceScene, LoadsAndRaces) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, EveryRaceScene, ::testing::Range(2, 10));
 
+TEST_F(RaceRunTest, ThePursuerRunsClearOfThePedals) {
+    // The police car rises towards the player's car through the height of the pedals; where it
+    // crossed the brake, the pedal hid half of it. Its lane may not share a column with any
+    // on-screen control.
+    const GameRun run = e2e::playScript(folder,
+                                        "pref set SelectedModeIndex int 3\n"
+                                        "pref set escapeSpeedLimit float 40\n"
+                                        "load 4\n"
+                                        "wait 14\n"
+                                        "expect active Canvas/Gameplay/PursuerLane/Pursuer true\n",
+                                        "--seed 7 --dump-ui");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto pursuer = e2e::rectOf(run, "Canvas/Gameplay/PursuerLane/Pursuer");
+    ASSERT_TRUE(pursuer) << run.output;
+    for (const char* control : {"Steer Left", "Steer Right", "Brake", "Gas", "Nitrous"}) {
+        const auto pedal = e2e::rectOf(run, std::string("Vehicle Controls/") + control);
+        ASSERT_TRUE(pedal) << control;
+        EXPECT_TRUE(pursuer->right() <= pedal->x || pedal->right() <= pursuer->x)
+            << control << " at x " << pedal->x << ".." << pedal->right() << ", the pursuer at "
+            << pursuer->x << ".." << pursuer->right();
+    }
+}
+
 }  // namespace
