@@ -440,16 +440,19 @@ bool report(const char* path, std::size_t duels, Result r) {
 int main(int argc, char** argv) {
     // bench_relay [DUELS [SECONDS [WORKERS]]]: without DUELS, a ramp on one core and on all.
     std::vector<std::size_t> duelCounts = {100, 500, 1000, 2000};
-    std::vector<std::size_t> clusterCounts = {100, 1000, 2000, 4000, 8000, 12000};
+    // One relay stops at 2,000 duels, the most players one ENet host holds; eight times that is
+    // the all-core goal.
+    std::vector<std::size_t> clusterCounts = {100, 1000, 2000, 4000, 8000, 12000, 16000};
     if (argc > 1) {
         duelCounts = {static_cast<std::size_t>(std::stoul(argv[1]))};
         clusterCounts = duelCounts;
     }
     const std::chrono::seconds seconds(argc > 2 ? std::stoi(argv[2]) : 5);
-    // The load generators need cores too; the rest go to the relay's workers.
+    // The load generators need cores too, about as many as the relay; two workers in three cores
+    // leave them that, and 16,000 duels need at least eight hosts of ENet's 4,095 peers.
     const std::size_t workers =
         argc > 3 ? std::stoul(argv[3])
-                 : std::max<std::size_t>(1, std::thread::hardware_concurrency() / 2);
+                 : std::max<std::size_t>(1, std::thread::hardware_concurrency() * 2 / 3);
     engine::Log::setEchoToStderr(false);
     std::size_t oneCore = 0;
     std::printf("loopback, 20 Hz per car, 2 cars per duel, %llds measured after %llds warm-up\n",

@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t kHandshakesAtOnce = 16;
 constexpr WireConnection::Millis kResendCheckEvery = 100;
 constexpr std::size_t kMostPerPump = 4096;
+// A player who found no open room asks again a moment later, well inside the relay's message
+// rate, which kicks a client that asks without pause.
+constexpr WireConnection::Millis kRetryJoinAfter = 100;
 
 sockaddr_in loopback(std::uint16_t port) {
     sockaddr_in address{};
@@ -65,9 +68,11 @@ std::size_t WireGenerator::seatAll(Clock::time_point deadline,
         std::this_thread::sleep_for(std::chrono::microseconds(500));
         pump(ignore);
         // Behind a front an odd car may find every waiting room claimed by others for a moment.
+        const auto time = now();
         for (std::size_t car = 0; car < cars_.size(); ++car) {
-            if (cars_[car].retryJoin) {
-                cars_[car].retryJoin = false;
+            Car& c = cars_[car];
+            if (c.retryJoinAt != 0 && time >= c.retryJoinAt) {
+                c.retryJoinAt = 0;
                 send(car, net::JoinRandomRoom{});
             }
         }
@@ -174,6 +179,11 @@ void WireGenerator::onClosed(std::size_t car) {
         connect(car);
     } else if (c.actor != 0) {
         ++dropped_;
+    } else {
+        // Dropped before it got a seat: the player starts over at the front.
+        c.welcomed = false;
+        c.retryJoinAt = 0;
+        toConnect_.push_back(car);
     }
 }
 
@@ -200,7 +210,7 @@ void WireGenerator::handle(std::size_t car, const net::Message& message) {
         return;
     }
     if (std::holds_alternative<net::JoinRandomFailed>(message)) {
-        c.retryJoin = true;
+        c.retryJoinAt = std::max<WireConnection::Millis>(1, now() + kRetryJoinAfter);
         return;
     }
     if (std::holds_alternative<net::Welcome>(message) && c.handOver) {

@@ -64,7 +64,8 @@ private:
         std::int32_t actor = 0;
         /// What the car asks for again once the relay it was handed over to welcomes it.
         std::optional<platform::netplay::Message> handOver;
-        bool retryJoin = false;
+        /// When a car that found no open room asks again; 0 while it does not wait to.
+        WireConnection::Millis retryJoinAt = 0;
         std::int32_t sequence = 0;
         bool dirty = false;
     };
