@@ -65,6 +65,12 @@ void GlRenderer::draw(Engine& engine) {
         scene_.draw(*frame, offScreen ? sceneSize : viewport_,
                     engine.clock().realtimeSinceStartup());
     }
+    // Laid out while the scene's last draws are still being rasterised: the passes after it
+    // wait for them, and the UI's text and quads need nothing of the picture.
+    const UiSystem* ui = engine.findModule<UiSystem>();
+    if (ui) {
+        ui_.gather(ui->drawList(), glm::vec2(viewport_), *ui);
+    }
     if (offScreen) {
         post_.present(viewport_, frame->quality.bloom);
         // Handed over now, the scene is brought up to the window while the UI is submitted.
@@ -77,12 +83,12 @@ void GlRenderer::draw(Engine& engine) {
     stats_.scenePixels = offScreen ? sceneSize : viewport_;
     stats_.glowPixels = offScreen ? post_.glowPixels() : 0;
     stats_.uiDrawCalls = 0;
-    if (const UiSystem* ui = engine.findModule<UiSystem>()) {
+    if (ui) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        ui_.draw(ui->drawList(), glm::vec2(viewport_), *ui);
+        batch_.draw();
         stats_.uiDrawCalls = batch_.drawCalls();
     }
 }

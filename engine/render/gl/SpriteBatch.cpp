@@ -57,18 +57,17 @@ SpriteBatch::SpriteBatch()
 void SpriteBatch::begin(glm::vec2 size) {
     size_ = size;
     vertices_.clear();
-    texture_ = 0;
-    drawCalls_ = 0;
+    runs_.clear();
 }
 
 void SpriteBatch::triangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c) {
-    if (texture != texture_) {
-        flush();
-        texture_ = texture;
+    if (runs_.empty() || runs_.back().texture != texture) {
+        runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0});
     }
     vertices_.push_back(a);
     vertices_.push_back(b);
     vertices_.push_back(c);
+    runs_.back().count += 3;
 }
 
 void SpriteBatch::quad(GLuint texture, const Vertex& lowerLeft, const Vertex& lowerRight,
@@ -77,28 +76,26 @@ void SpriteBatch::quad(GLuint texture, const Vertex& lowerLeft, const Vertex& lo
     triangle(texture, lowerLeft, upperRight, upperLeft);
 }
 
-void SpriteBatch::end() {
-    flush();
-}
-
-void SpriteBatch::flush() {
+void SpriteBatch::draw() {
+    drawCalls_ = 0;
     if (vertices_.empty() || !shader_.valid()) {
-        vertices_.clear();
         return;
     }
     shader_.use();
     ShaderProgram::set(screenSize_, size_);
     ShaderProgram::set(sampler_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vertexArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
+    // One upload for the whole batch; each run then draws its own range of it.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    for (const Run& run : runs_) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        ++drawCalls_;
+    }
     glBindVertexArray(0);
-    ++drawCalls_;
-    vertices_.clear();
 }
 
 }  // namespace engine::gl

@@ -70,8 +70,8 @@ UiPainter::Placement UiPainter::placementOf(const UiSystem::DrawItem& item) {
     return placement;
 }
 
-void UiPainter::draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
-                     const UiSystem& ui) {
+void UiPainter::gather(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
+                       const UiSystem& ui) {
     const float textScale = ui.textScale();
     batch_.begin(screenSize);
     for (const UiSystem::DrawItem& item : items) {
@@ -86,7 +86,6 @@ void UiPainter::draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 scr
                      textScale, placement, toVec4(text->color()));
         }
     }
-    batch_.end();
 }
 
 void UiPainter::drawImage(const Image& image, const UiRect& rect, const Placement& placement,

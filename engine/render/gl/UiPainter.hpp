@@ -24,10 +24,10 @@ public:
     UiPainter(SpriteBatch& batch, TextureCache& textures, FontLibrary& fonts)
         : batch_(batch), textures_(textures), fonts_(fonts) {}
 
-    /// Draws every item on a screen of `screenSize` pixels.
-    /// Draws `items`; every text as `ui` shows it, at its text scale.
-    void draw(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
-              const UiSystem& ui);
+    /// Gathers `items` into the batch for a screen of `screenSize` pixels, every text as `ui`
+    /// shows it at its text scale; the batch's `draw` draws them.
+    void gather(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
+                const UiSystem& ui);
 
     /// The tint a button's look multiplies its image by.
     [[nodiscard]] static Color stateTint(Button::State state);
