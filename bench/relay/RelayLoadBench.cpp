@@ -2,10 +2,10 @@
 // same datagrams through a plain UDP echo as the floor. Reports figures; asserts nothing.
 #include <enet/enet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -43,6 +43,8 @@ constexpr int kCarsPerDuel = 2;
 constexpr auto kSendInterval = 50ms;  // 20 Hz per car
 constexpr int kCarsPerGenerator = 1000;
 constexpr auto kWarmUp = 2s;
+// Bounds how long a generator leaves datagrams and the relay's pings waiting on its socket.
+constexpr auto kLongestSleep = std::chrono::duration_cast<Clock::duration>(1ms);
 // How late a generator thread may wake for its next car: the kernel then wakes it once for the
 // few cars due meanwhile, which roughly halves the generators' cost and the relay's, since
 // each wake-up on loopback also runs the receiver's side. The delay is not measured: a state is
@@ -50,11 +52,23 @@ constexpr auto kWarmUp = 2s;
 constexpr unsigned long kWakeUpSlackNs = 200'000;
 constexpr std::size_t kSparePeers = 64;
 
-const Clock::time_point kEpoch = Clock::now();
+/// Microseconds on CLOCK_REALTIME, the kernel's clock for arrival times, cut to 32 bits.
+std::int32_t stampOf(const timespec& time) {
+    const auto micros = static_cast<std::uint64_t>(time.tv_sec) * 1'000'000U +
+                        static_cast<std::uint64_t>(time.tv_nsec) / 1000U;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(micros));
+}
 
 std::int32_t stampNow() {
-    return static_cast<std::int32_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - kEpoch).count());
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return stampOf(now);
+}
+
+/// From a send stamp to the kernel's arrival time, in microseconds, across the 32-bit wrap.
+std::int32_t tripMicros(std::int32_t stamp, const timespec& arrived) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(stampOf(arrived)) -
+                                     static_cast<std::uint32_t>(stamp));
 }
 
 /// User and system CPU seconds a process has used so far.
@@ -153,18 +167,19 @@ struct Pacer {
     }
 };
 
-/// Sleeps until `fd` is readable or the next car is due, to the microsecond, so the cars' sends
-/// spread out as independent players' would instead of leaving in bursts.
-void waitUntilReadableOrDue(int fd, const Pacer& pacer) {
-    const auto wait = pacer.nextDue() - Clock::now();
+/// Sleeps until the next car is due, to the microsecond, so the cars' sends spread out as
+/// independent players' would, and at most `kLongestSleep`. Arrivals do not wake the thread: the
+/// kernel stamps each datagram as it arrives, so reading it a little later changes no figure and
+/// saves a wake-up per arrival.
+void sleepUntilDue(const Pacer& pacer) {
+    const auto wait = std::min<Clock::duration>(pacer.nextDue() - Clock::now(), kLongestSleep);
     if (wait <= Clock::duration::zero()) {
         return;
     }
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
-    pollfd poll{fd, POLLIN, 0};
-    (void)ppoll(&poll, 1, &timeout, nullptr);
+    (void)nanosleep(&timeout, nullptr);
 }
 
 struct Window {
@@ -182,10 +197,11 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
         std::fprintf(stderr, "generator %d: %zu of %zu cars seated\n", generator, seated, cars);
     }
     ++ready;
-    const auto onState = [&](const net::StreamEvent& state) {
+    const auto onState = [&](const net::StreamEvent& state, const timespec& arrived) {
         if (window.measuring.load(std::memory_order_relaxed)) {
             ++result.received;
-            result.latencies.push_back(stampNow() - std::get<std::int32_t>(state.values[3]));
+            result.latencies.push_back(
+                tripMicros(std::get<std::int32_t>(state.values[3]), arrived));
         }
     };
     Pacer pacer{cars};
@@ -197,8 +213,7 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
             players.sendState(car, stampNow());
         });
         players.flush();
-        // Sleep on the socket rather than spin, so the generators leave the relay its core.
-        waitUntilReadableOrDue(players.fd(), pacer);
+        sleepUntilDue(pacer);
         players.pump(onState);
     }
     players.leave();
@@ -209,6 +224,29 @@ void relayGenerator(std::uint16_t port, std::size_t cars, int generator, Window&
 std::size_t streamMessageBytes() {
     return net::encode(net::StreamUpdate{1001, 1, {net::Vec3{}, net::Quat{}, net::Vec3{}, 0}})
         .size();
+}
+
+/// Reads one echoed datagram: its send stamp and the kernel's time of its arrival.
+bool receiveStamped(int fd, std::int32_t& stamp, timespec& arrived) {
+    char in[512];
+    iovec part{in, sizeof in};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr header{};
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    if (recvmsg(fd, &header, MSG_DONTWAIT) < static_cast<ssize_t>(sizeof stamp)) {
+        return false;
+    }
+    std::memcpy(&stamp, in, sizeof stamp);
+    arrived = {};
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+        }
+    }
+    return true;
 }
 
 void echoGenerator(std::uint16_t port, std::size_t cars, Window& window, Result& result,
@@ -222,6 +260,8 @@ void echoGenerator(std::uint16_t port, std::size_t cars, Window& window, Result&
     for (std::size_t i = 0; i < cars; ++i) {
         const int s = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
         connect(s, reinterpret_cast<sockaddr*>(&server), sizeof server);
+        const int on = 1;
+        setsockopt(s, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
         epoll_event event{EPOLLIN, {.fd = s}};
         epoll_ctl(poller, EPOLL_CTL_ADD, s, &event);
         sockets.push_back(s);
@@ -239,16 +279,17 @@ void echoGenerator(std::uint16_t port, std::size_t cars, Window& window, Result&
             std::memcpy(datagram.data(), &stamp, sizeof stamp);
             (void)!send(sockets[car], datagram.data(), datagram.size(), 0);
         });
-        waitUntilReadableOrDue(poller, pacer);
-        const int n = epoll_wait(poller, events, 64, 0);
-        for (int i = 0; i < n; ++i) {
-            char in[512];
-            while (recv(events[i].data.fd, in, sizeof in, 0) >= 4) {
-                if (window.measuring.load(std::memory_order_relaxed)) {
-                    std::int32_t stamp = 0;
-                    std::memcpy(&stamp, in, sizeof stamp);
-                    ++result.received;
-                    result.latencies.push_back(stampNow() - stamp);
+        sleepUntilDue(pacer);
+        int n = 0;
+        while ((n = epoll_wait(poller, events, 64, 0)) > 0) {
+            for (int i = 0; i < n; ++i) {
+                std::int32_t stamp = 0;
+                timespec arrived{};
+                while (receiveStamped(events[i].data.fd, stamp, arrived)) {
+                    if (window.measuring.load(std::memory_order_relaxed)) {
+                        ++result.received;
+                        result.latencies.push_back(tripMicros(stamp, arrived));
+                    }
                 }
             }
         }

@@ -60,7 +60,7 @@ WireConnection::Millis WireGenerator::now() const {
 
 std::size_t WireGenerator::seatAll(Clock::time_point deadline,
                                    const std::function<void()>& between) {
-    const OnState ignore = [](const net::StreamEvent&) {};
+    const OnState ignore = [](const net::StreamEvent&, const timespec&) {};
     while (seated_ < cars_.size() && Clock::now() < deadline && socket_.valid()) {
         connectSome();
         flush();
@@ -110,9 +110,8 @@ void WireGenerator::sendState(std::size_t car, std::int32_t stamp) {
 
 void WireGenerator::pump(const OnState& onState) {
     socket_.receive(
-        [&](const sockaddr_in& from, std::span<const std::uint8_t> datagram) {
-            takeDatagram(from, datagram, onState);
-        },
+        [&](const sockaddr_in& from, std::span<const std::uint8_t> datagram,
+            const timespec& arrived) { takeDatagram(from, datagram, arrived, onState); },
         kMostPerPump);
     // Handled after the receive so that a hand-off may start a new connection.
     for (auto& [car, message] : arrived_) {
@@ -124,7 +123,7 @@ void WireGenerator::pump(const OnState& onState) {
 }
 
 void WireGenerator::takeDatagram(const sockaddr_in& from, std::span<const std::uint8_t> datagram,
-                                 const OnState& onState) {
+                                 const timespec& arrived, const OnState& onState) {
     WireReader reader(datagram);
     if (!reader.valid() || reader.peerId() >= cars_.size()) {
         return;
@@ -142,7 +141,7 @@ void WireGenerator::takeDatagram(const sockaddr_in& from, std::span<const std::u
             return;
         }
         if (const auto* state = std::get_if<net::StreamEvent>(&*decoded.message)) {
-            onState(*state);
+            onState(*state, arrived);
         } else {
             arrived_.emplace_back(car, std::move(*decoded.message));
         }

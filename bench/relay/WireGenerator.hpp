@@ -23,7 +23,9 @@ namespace relay_load {
 /// Far cheaper per car than an ENet host, whose every pass walks all its peers.
 class WireGenerator {
 public:
-    using OnState = std::function<void(const platform::netplay::StreamEvent&)>;
+    /// An opponent's state and when its datagram reached the socket (CLOCK_REALTIME).
+    using OnState =
+        std::function<void(const platform::netplay::StreamEvent&, const timespec& arrived)>;
 
     /// `cars` cars reaching the relay at 127.0.0.1:`port`; `name` keeps this generator's room
     /// names apart from another's.
@@ -73,7 +75,7 @@ private:
     void connectSome();
     void connect(std::size_t car);
     void takeDatagram(const sockaddr_in& from, std::span<const std::uint8_t> datagram,
-                      const OnState& onState);
+                      const timespec& arrived, const OnState& onState);
     void onConnected(std::size_t car);
     void onClosed(std::size_t car);
     void handle(std::size_t car, const platform::netplay::Message& message);

@@ -14,6 +14,17 @@ namespace {
 // Room for a few milliseconds of a few thousand cars' datagrams while the thread is busy.
 constexpr int kBufferBytes = 8 << 20;
 
+timespec arrivalOf(msghdr& header) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec arrived{};
+            std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+            return arrived;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 WireSocket::WireSocket() {
@@ -32,6 +43,8 @@ WireSocket::WireSocket() {
     // The kernel grants what its limit allows.
     (void)setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &kBufferBytes, sizeof kBufferBytes);
     (void)setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &kBufferBytes, sizeof kBufferBytes);
+    const int on = 1;
+    (void)setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
 }
 
 WireSocket::~WireSocket() {
@@ -91,6 +104,8 @@ std::size_t WireSocket::receive(const Each& each, std::size_t most) {
             messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
             messages[i].msg_hdr.msg_iov = &parts[i];
             messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_control = inControl_[i].data();
+            messages[i].msg_hdr.msg_controllen = kControlBytes;
         }
         const int n = recvmmsg(fd_, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
         if (n <= 0) {
@@ -99,7 +114,8 @@ std::size_t WireSocket::receive(const Each& each, std::size_t most) {
         for (int i = 0; i < n; ++i) {
             // A datagram cut short by the buffer is no datagram the relay sent whole.
             if ((messages[i].msg_hdr.msg_flags & MSG_TRUNC) == 0) {
-                each(inFrom_[i], std::span<const std::uint8_t>(in_[i].data(), messages[i].msg_len));
+                each(inFrom_[i], std::span<const std::uint8_t>(in_[i].data(), messages[i].msg_len),
+                     arrivalOf(messages[i].msg_hdr));
             }
         }
         taken += static_cast<std::size_t>(n);

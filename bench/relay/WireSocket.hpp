@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <ctime>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +14,15 @@
 namespace relay_load {
 
 /// A UDP socket on loopback that sends and receives in batches, one system call for up to
-/// `kBatch` datagrams each way.
+/// `kBatch` datagrams each way. Each datagram received carries the kernel's time of its arrival,
+/// so a reader that wakes late still knows when it came.
 class WireSocket {
 public:
     static constexpr std::size_t kBatch = 64;
     static constexpr std::size_t kLargestDatagram = 1500;
-    using Each =
-        std::function<void(const sockaddr_in& from, std::span<const std::uint8_t> datagram)>;
+    /// `arrived` is on CLOCK_REALTIME; zero when the kernel gave no time.
+    using Each = std::function<void(const sockaddr_in& from, std::span<const std::uint8_t> datagram,
+                                    const timespec& arrived)>;
 
     /// Binds 127.0.0.1 on a free port; `valid` tells whether that worked.
     WireSocket();
@@ -47,6 +51,8 @@ private:
     std::size_t held_ = 0;
     std::array<std::array<std::uint8_t, kLargestDatagram>, kBatch> in_{};
     std::array<sockaddr_in, kBatch> inFrom_{};
+    static constexpr std::size_t kControlBytes = CMSG_SPACE(sizeof(timespec));
+    std::array<std::array<char, kControlBytes>, kBatch> inControl_{};
     std::uint64_t sendsRefused_ = 0;
 };
 

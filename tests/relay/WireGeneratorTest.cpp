@@ -44,7 +44,7 @@ protected:
     /// as (sender actor, stamp).
     std::vector<std::pair<std::int32_t, std::int32_t>> stream(relay_load::WireGenerator& cars) {
         std::vector<std::pair<std::int32_t, std::int32_t>> got;
-        const auto record = [&](const net::StreamEvent& state) {
+        const auto record = [&](const net::StreamEvent& state, const timespec&) {
             got.emplace_back(state.sender, std::get<std::int32_t>(state.values[3]));
         };
         for (int round = 0; round < kRounds; ++round) {
