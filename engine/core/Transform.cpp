@@ -43,13 +43,18 @@ void Transform::refresh() const {
 }
 
 void Transform::changed() {
+    // Once per change, not per pose below: an atomic add is dear and a car has many parts.
     changes_.fetch_add(1, std::memory_order_relaxed);
+    markStale();
+}
+
+void Transform::markStale() {
     if (stale_) {
         return;
     }
     stale_ = true;
     for (Entity* child : entity_.children()) {
-        child->transform().changed();
+        child->transform().markStale();
     }
 }
 

@@ -94,9 +94,10 @@ private:
         return world_;
     }
     void refresh() const;
-    /// Marks this world pose and those below it stale. A fresh pose has a fresh parent, so the
-    /// marking stops at poses already stale.
+    /// Counts a change and marks this world pose and those below it stale.
     void changed();
+    /// A fresh pose has a fresh parent, so the marking stops at poses already stale.
+    void markStale();
 
     static inline std::atomic<std::uint64_t> changes_{0};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -510,6 +511,9 @@ std::vector<RaycastHit> Physics::castRay(const RayQuery& query) {
                            query.all);
     world_->dynamics().rayTest(from, to, collector);
     std::vector<RaycastHit>& hits = collector.hits();
+    if (!query.all) {
+        return std::move(hits);  // the nearest hit alone, or none
+    }
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& l, const RaycastHit& r) {
         return l.distance < r.distance;
     });
