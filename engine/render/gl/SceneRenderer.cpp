@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -222,6 +223,15 @@ Sphere boundsOf(const RenderFrame::MeshDraw& draw) {
     return {center, glm::length(bounds.extents()) * scale};
 }
 
+/// The box of a mesh as placed in the world: its centre and three half-edges.
+std::pair<glm::vec3, glm::mat3> boxOf(const RenderFrame::MeshDraw& draw) {
+    const Bounds& bounds = draw.mesh->bounds();
+    const glm::mat3 turn(draw.localToWorld);
+    const glm::vec3 half = bounds.extents();
+    return {glm::vec3(draw.localToWorld * glm::vec4(bounds.center(), 1.0f)),
+            glm::mat3(turn[0] * half.x, turn[1] * half.y, turn[2] * half.z)};
+}
+
 /// Whether a mesh may show: in the view and nearer than `farthest`, past which fog hides
 /// everything.
 bool inView(const Sphere& bounds, const glm::mat4& viewProjection, const glm::vec3& eye,
@@ -306,8 +316,9 @@ SceneRenderer::LitShader::LitShader(const LitVariant& variant)
       lightRange(program.uniform("lightRange")),
       lightSpotCosine(program.uniform("lightSpotCosine")) {}
 
-bool SceneRenderer::Lamp::reaches(const glm::vec3& center, float radius) const {
-    const glm::vec3 offset = center - position;
+bool SceneRenderer::Lamp::reaches(const Volume& volume) const {
+    const float radius = volume.radius;
+    const glm::vec3 offset = volume.center - position;
     const float distanceSquared = glm::dot(offset, offset);
     if (distanceSquared > (range + radius) * (range + radius)) {
         return false;
@@ -319,7 +330,16 @@ bool SceneRenderer::Lamp::reaches(const glm::vec3& center, float radius) const {
     // cone's side: its centre is farther than its radius from that surface.
     const float along = glm::dot(offset, direction);
     const float across = std::sqrt(std::max(distanceSquared - along * along, 0.0f));
-    return along >= -radius && spotCosine * across - spotSine * along <= radius;
+    if (along < -radius || spotCosine * across - spotSine * along > radius) {
+        return false;
+    }
+    // A long flat box, as a stretch of road, lies wholly behind the lamp well before its
+    // sphere does: its farthest corner ahead is its centre's distance plus each half-edge's.
+    const glm::mat3& edges = volume.halfEdges;
+    const float ahead =
+        glm::dot(volume.boxCenter - position, direction) + std::abs(glm::dot(edges[0], direction)) +
+        std::abs(glm::dot(edges[1], direction)) + std::abs(glm::dot(edges[2], direction));
+    return ahead > 0.0f;
 }
 
 SceneRenderer::SceneRenderer(TextureCache& textures, FontLibrary& fonts)
@@ -482,11 +502,11 @@ void SceneRenderer::mergeSideBySide(std::vector<Lamp>& lamps) {
     lamps = std::move(merged);
 }
 
-SceneRenderer::LampSet SceneRenderer::lampsFor(const glm::vec3& center, float radius) const {
+SceneRenderer::LampSet SceneRenderer::lampsFor(const Volume& volume) const {
     LampSet set = 0;
     int count = 0;
     for (std::size_t i = 0; i < lighting_.lamps.size() && count < lighting_.perMesh; ++i) {
-        if (lighting_.lamps[i].reaches(center, radius)) {
+        if (lighting_.lamps[i].reaches(volume)) {
             set |= LampSet{1} << i;
             ++count;
         }
@@ -648,7 +668,11 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batchesOf(const RenderFrame& fr
             continue;
         }
         const glm::vec4 clip = viewProjection * draw.localToWorld[3];
-        const LampSet lamps = draw.material->unlit() ? 0 : lampsFor(bounds.center, bounds.radius);
+        LampSet lamps = 0;
+        if (!draw.material->unlit()) {
+            const auto [boxCenter, halfEdges] = boxOf(draw);
+            lamps = lampsFor({bounds.center, bounds.radius, boxCenter, halfEdges});
+        }
         const int program = seeThrough ? 0 : variantFor(frame, *draw.material, lamps).key();
         visible.push_back({program, seeThrough ? -clip.w : clip.w, lamps, &draw});
     }

@@ -79,6 +79,15 @@ private:
         LampSet lampSet = 0;
     };
 
+    /// Where a mesh is in the world: a sphere round it, and its box as a centre and three
+    /// half-edges.
+    struct Volume {
+        glm::vec3 center{0.0f};
+        float radius = 0.0f;
+        glm::vec3 boxCenter{0.0f};
+        glm::mat3 halfEdges{0.0f};
+    };
+
     /// A point or spot light that may shade this frame.
     struct Lamp {
         glm::vec3 position{0.0f};
@@ -88,8 +97,9 @@ private:
         /// Of half the cone's angle; -2 for a point light, which shines all round.
         float spotCosine = -2.0f;
         float spotSine = 1.0f;
-        /// Whether its light can fall on anything of the sphere at `center`.
-        [[nodiscard]] bool reaches(const glm::vec3& center, float radius) const;
+        /// Whether its light can fall on anything of `volume`: its sphere, and for a spot
+        /// light its box too, which must reach ahead of the lamp.
+        [[nodiscard]] bool reaches(const Volume& volume) const;
         /// Whether it stands beside `other`, near for their reach, and shines alike: the same
         /// way, colour, reach and cone.
         [[nodiscard]] bool pairsWith(const Lamp& other) const;
@@ -127,9 +137,9 @@ private:
                         const glm::mat4& viewProjection);
     /// Makes each lamp and one that pairs with it one lamp between them with both lights.
     static void mergeSideBySide(std::vector<Lamp>& lamps);
-    /// The lamps that shade a mesh within the sphere at `center`: those that reach it, the
-    /// nearest to the camera first, as many as one mesh may have.
-    [[nodiscard]] LampSet lampsFor(const glm::vec3& center, float radius) const;
+    /// The lamps that shade a mesh within `volume`: those that reach it, the nearest to the
+    /// camera first, as many as one mesh may have.
+    [[nodiscard]] LampSet lampsFor(const Volume& volume) const;
     [[nodiscard]] LitVariant variantFor(const RenderFrame& frame, const Material& material,
                                         LampSet lamps) const;
     /// Makes the program for `variant` current, compiled on first use and given this frame's

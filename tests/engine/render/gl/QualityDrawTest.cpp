@@ -157,6 +157,23 @@ TEST_F(QualityDrawTest,
     EXPECT_LT(brightness(at(image, unlit)), 3 * 30) << "the patch between the lamps";
 }
 
+TEST_F(QualityDrawTest, ASpotLampLeavesAMeshWhoseBoxLiesWhollyBehindItUnshaded) {
+    // The road (60 m by 200 m round the origin) ends at z = 100; its bounding sphere, 104 m
+    // round, reaches past lamps ahead of that end.
+    struct Case {
+        float lampZ;
+        int shading;
+    };
+    for (const Case c : {Case{100.5f, 0}, Case{99.5f, 1}}) {
+        buildNight(highWithout());
+        addSpot({0.0f, 0.6f, c.lampZ}, {8.0f, 0.0f, 0.0f});
+        static_cast<void>(frame());
+        EXPECT_EQ(renderer->stats().lampsInView, 1) << "lamp at z " << c.lampZ;
+        EXPECT_EQ(renderer->stats().shadingLamps, c.shading) << "lamp at z " << c.lampZ;
+        TearDown();
+    }
+}
+
 TEST_F(QualityDrawTest, TwoLampsSideBySideShiningAlikeShadeAsOneLampAsBrightAsBoth) {
     // A car's pair of headlights on the road ahead, against one lamp alone; lamps farther apart
     // or aimed apart stay two.
