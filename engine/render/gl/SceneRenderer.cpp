@@ -36,8 +36,17 @@ uniform vec3 ambient;
 uniform vec3 sunDirection;
 uniform vec3 sunColor;
 uniform vec2 fogRange;
-#if LAMPS > 0 || SNOW
+#if LAMPS > 0
+uniform vec3 lightPosition[LAMPS];
+uniform vec3 lightDirection[LAMPS];
 out vec3 worldPosition;
+// Per lamp, how far ahead of it along its axis and how squarely the face turns to it, each
+// times the distance: both vary linearly across a flat face, so the pixels take them
+// interpolated.
+out float lampAlong[LAMPS];
+out float lampFacing[LAMPS];
+#endif
+#if SNOW
 out vec3 worldNormal;
 #endif
 out vec2 fragUv;
@@ -48,8 +57,15 @@ out float fogShare;
 void main() {
     vec4 world = model * vec4(position, 1.0);
     vec3 n = normalize(normalMatrix * normal);
-#if LAMPS > 0 || SNOW
+#if LAMPS > 0
     worldPosition = world.xyz;
+    for (int i = 0; i < LAMPS; ++i) {
+        vec3 toLight = lightPosition[i] - world.xyz;
+        lampAlong[i] = -dot(toLight, lightDirection[i]);
+        lampFacing[i] = dot(n, toLight);
+    }
+#endif
+#if SNOW
     worldNormal = n;
 #endif
     fragUv = uv;
@@ -63,8 +79,12 @@ void main() {
 // as 0 or 1 and LAMPS as the number of lamps ahead of this source: a software renderer pays
 // for every branch and loop a pixel could take, and indexes arrays fastest by constants.
 constexpr const char* kLitFragment = R"(
-#if LAMPS > 0 || SNOW
+#if LAMPS > 0
 in vec3 worldPosition;
+in float lampAlong[LAMPS];
+in float lampFacing[LAMPS];
+#endif
+#if SNOW
 in vec3 worldNormal;
 #endif
 in vec2 fragUv;
@@ -84,21 +104,19 @@ uniform vec3 fogColor;
 out vec4 outColor;
 
 #if LAMPS > 0
-vec3 lamps(vec3 n) {
+vec3 lamps() {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < LAMPS; ++i) {
         vec3 toLight = lightPosition[i] - worldPosition;
-        float distance = length(toLight);
-        vec3 l = toLight / max(distance, 1e-4);
+        float inverseDistance = inversesqrt(max(dot(toLight, toLight), 1e-8));
+        float distance = dot(toLight, toLight) * inverseDistance;
         float reach = clamp(1.0 - distance / max(lightRange[i], 1e-4), 0.0, 1.0);
-        float cone = 1.0;
-        if (lightSpotCosine[i] > -1.0) {
-            float along = dot(-l, lightDirection[i]);
-            cone = smoothstep(lightSpotCosine[i], mix(lightSpotCosine[i], 1.0, 0.3), along);
-        }
+        // A point light's cosine of -2 leaves every direction inside its "cone".
+        float along = lampAlong[i] * inverseDistance;
+        float cone = smoothstep(lightSpotCosine[i], mix(lightSpotCosine[i], 1.0, 0.3), along);
         // Lamps light the ground they face even at grazing angles, as a road lit by headlights.
-        float facing = max(dot(n, l), 0.0) * 0.7 + 0.3;
-        sum += lightColor[i] * reach * reach * cone * facing;
+        float facing = max(lampFacing[i] * inverseDistance, 0.0) * 0.7 + 0.3;
+        sum += lightColor[i] * (reach * reach * cone * facing);
     }
     return sum;
 }
@@ -112,10 +130,8 @@ void main() {
 #endif
     vec3 color = albedo.rgb;
 #if !UNLIT
-#if LAMPS > 0 || SNOW
-    vec3 n = normalize(worldNormal);
-#endif
 #if SNOW
+    vec3 n = normalize(worldNormal);
     float luminance = dot(albedo.rgb, vec3(0.3, 0.59, 0.11));
     float saturation = max(albedo.r, max(albedo.g, albedo.b)) -
                        min(albedo.r, min(albedo.g, albedo.b));
@@ -126,7 +142,7 @@ void main() {
     albedo.rgb = mix(albedo.rgb, vec3(0.92, 0.94, 0.97), snow);
 #endif
 #if LAMPS > 0
-    color = albedo.rgb * (sunLight + lamps(n));
+    color = albedo.rgb * (sunLight + lamps());
 #else
     color = albedo.rgb * sunLight;
 #endif
