@@ -69,6 +69,10 @@ void AdService::showRewarded(std::function<void()> onReward) {
 }
 
 void AdService::showBanner(AdPosition position, BannerSize size) {
+    // A network without fill has no banner to show; the space stays the game's.
+    if (!settings_.fill) {
+        return;
+    }
     banner_ = position;
     bannerSize_ = size;
 }
@@ -78,6 +82,9 @@ void AdService::hideBanner() {
 }
 
 void AdService::showRectangle(AdPosition position, glm::vec2 margin) {
+    if (!settings_.fill) {
+        return;
+    }
     rectangle_ = position;
     rectangleMargin_ = margin;
 }

@@ -24,10 +24,11 @@ public:
     /// closed early or not shown. Without a loaded advert logs "Rewarded ad is not ready yet."
     /// and loads one.
     void showRewarded(std::function<void()> onReward);
+    /// Without fill shows nothing, like a network with no banner to serve.
     void showBanner(AdPosition position, BannerSize size);
     void hideBanner();
     /// Shows the medium rectangle at `position`, kept `margin` canvas units in from the edges it
-    /// is anchored to, so a caller can keep it clear of its own bars.
+    /// is anchored to, so a caller can keep it clear of its own bars. Without fill shows nothing.
     void showRectangle(AdPosition position, glm::vec2 margin = {0.0f, 0.0f});
     void hideRectangle();
     /// Covers the screen with a bar that fills over the overlay time, with a medium rectangle;

@@ -67,6 +67,18 @@ TEST_F(AdServiceTest, RefusedRequestsAreSilent) {
     EXPECT_TRUE(log.records().empty());
 }
 
+TEST_F(AdServiceTest, WithoutFillNoBannerOrRectangleShowsButTheLoadingOverlayStillRuns) {
+    auto& ads = service(AdSettings{.fill = false});
+    ads.showBanner(AdPosition::Bottom, platform::ads::BannerSize::Standard);
+    ads.showRectangle(AdPosition::TopRight);
+    ads.showLoadingOverlay(false);
+    seconds(0.1);
+    EXPECT_FALSE(ads.banner().has_value());
+    EXPECT_FALSE(ads.rectangle().has_value());
+    EXPECT_TRUE(ads.loadingOverlayShown());
+    EXPECT_TRUE(log.records().empty());
+}
+
 TEST_F(AdServiceTest, PositionCodesAndRectangleGoneAfterHide) {
     auto& ads = service();
     EXPECT_EQ(static_cast<int>(AdPosition::Top), 0);
