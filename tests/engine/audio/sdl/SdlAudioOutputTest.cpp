@@ -1,4 +1,5 @@
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -22,21 +23,44 @@ namespace {
 constexpr double kHeldHz = 300.0;
 constexpr double kFreeHz = 1200.0;
 
-/// How strongly `hertz` sounds in `samples` (Goertzel), as an amplitude 0..1.
-double toneLevel(const std::vector<float>& samples, std::size_t first, std::size_t count,
-                 double hertz, int rate) {
+/// How strongly `hertz` sounds in one block of `samples` (Goertzel over a Hann window, which keeps
+/// the other tone out), as an amplitude 0..1.
+double blockLevel(const std::vector<float>& samples, std::size_t first, std::size_t count,
+                  double hertz, int rate) {
     const double w = 2.0 * std::numbers::pi * hertz / rate;
     const double coefficient = 2.0 * std::cos(w);
     double previous = 0.0;
     double beforePrevious = 0.0;
-    for (std::size_t i = first; i < first + count && i < samples.size(); ++i) {
-        const double s = samples[i] + coefficient * previous - beforePrevious;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                                 static_cast<double>(count - 1));
+        const double s = samples[first + i] * hann + coefficient * previous - beforePrevious;
         beforePrevious = previous;
         previous = s;
     }
     const double power = previous * previous + beforePrevious * beforePrevious -
                          coefficient * previous * beforePrevious;
-    return 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
+    // The window passes half of a steady tone.
+    return 4.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
+}
+
+/// How strongly `hertz` sounds over `count` samples from `first`: the median of 20 ms blocks. Where
+/// the device's silence was cut out the tone jumps in phase, which would cancel it over one long
+/// window; on a busy machine that happens often, but only in some blocks.
+double toneLevel(const std::vector<float>& samples, std::size_t first, std::size_t count,
+                 double hertz, int rate) {
+    const auto block = static_cast<std::size_t>(rate / 50);
+    std::vector<double> levels;
+    for (std::size_t start = first; start + block <= std::min(first + count, samples.size());
+         start += block) {
+        levels.push_back(blockLevel(samples, start, block, hertz, rate));
+    }
+    if (levels.empty()) {
+        return 0.0;
+    }
+    const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
+    std::nth_element(levels.begin(), middle, levels.end());
+    return *middle;
 }
 
 /// `samples` with every stretch of silence taken out. The device plays silence wherever its
