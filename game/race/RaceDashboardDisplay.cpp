@@ -15,6 +15,8 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/profile/ProfileKeys.hpp"
+#include "game/profile/ProfileOf.hpp"
 #include "game/race/KV_GamePlayHandler.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "platform/vehicle/VehicleController.hpp"
@@ -177,6 +179,7 @@ void RaceDashboardDisplay::update() {
     slidePanels(*run);
     showTimePanel();
     showPursuer(*run);
+    showEscapeHint(*run);
     turnNeedle(*run);
 }
 
@@ -223,6 +226,22 @@ void RaceDashboardDisplay::showPursuer(const KV_PlayerHandler& run) const {
     if (auto* text = badge->entity().children().front()->getComponent<engine::Text>()) {
         text->setText(padded(run.bombHealth * kMetresPerLead, 3) + " M");
     }
+}
+
+void RaceDashboardDisplay::showEscapeHint(const KV_PlayerHandler& run) const {
+    engine::Text* hint = escapeHint.get();
+    if (!hint) {
+        return;
+    }
+    const bool shown = escapeRace() && !run.bombTriggered;
+    if (hint->entity().activeSelf() == shown) {
+        return;
+    }
+    if (shown) {
+        const float limit = profileOf(engine()).getFloat(keys::kEscapeSpeedLimit);
+        hint->setText("GO ABOVE " + fixed(limit, 0) + " KM/H TO START THE ESCAPE");
+    }
+    hint->entity().setActive(shown);
 }
 
 void RaceDashboardDisplay::turnNeedle(const KV_PlayerHandler& run) const {

@@ -56,6 +56,8 @@ public:
     engine::Ref<engine::Image> devir;
     engine::Ref<engine::Image> polis;
     engine::Ref<engine::Image> polisIcon;
+    /// Says at the start of an escape race how fast the car must go before the chase begins.
+    engine::Ref<engine::Text> escapeHint;
     engine::Ref<engine::Slider> bombSlider;
     engine::Ref<engine::Image> comboMImage;
     glm::vec2 comboDefPos{0.0f};
@@ -89,6 +91,7 @@ private:
     void slidePanels(const KV_PlayerHandler& run) const;
     void showTimePanel() const;
     void showPursuer(const KV_PlayerHandler& run) const;
+    void showEscapeHint(const KV_PlayerHandler& run) const;
     void turnNeedle(const KV_PlayerHandler& run) const;
 
     int spawnedSubscription_ = 0;

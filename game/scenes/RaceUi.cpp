@@ -88,6 +88,12 @@ void buildEscapeDisplay(engine::Engine& engine, engine::Entity& gameplay,
     ui::label(engine, "Text", badge.entity(), ui::kFill, "500 M", 30);
     badge.entity().setActive(false);
     display.polisIcon = &badge;
+    // Until the chase begins the badge's place tells the player how to begin it.
+    engine::Text& hint = ui::label(engine, "EscapeHint", gameplay,
+                                   {{0.5f, 1.0f}, {0.5f, 1.0f}, {760, 44}, {0, -140}}, "", 30);
+    hint.setBestFit(18);
+    hint.entity().setActive(false);
+    display.escapeHint = &hint;
     // The lead bar hangs under the badge, so it only shows in an escape.
     display.bombSlider = &slider(engine, "EscapeLead", badge.entity(),
                                  {{0.5f, 0.0f}, {0.5f, 0.0f}, {400, 20}, {0, -25}});
