@@ -326,13 +326,14 @@ void buildGameOverPanel(engine::Engine& engine, engine::Entity& canvas,
     results.content = &content;
     ui::panel(engine, "Backdrop", content, ui::kFill, kShade);
     controller.gameovertext =
-        &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 84}, {0, -57}},
+        &ui::label(engine, "Title", content, {{0.5f, 1.0f}, {0.5f, 1.0f}, {900, 84}, {0, -53}},
                    "RACE OVER", 72);
-    // Only a duel fills it: both players' figures and the winner. The outcome lives on the
-    // canvas, which is active from the start, so it hears the run end.
+    // Only a duel fills it: both players' figures and the winner, clear of the header below by
+    // the gap between rows. The outcome lives on the canvas, which is active from the start, so
+    // it hears the run end.
     auto& duel = canvas.addComponent<DuelOutcome>();
     duel.result = &ui::label(engine, "DuelResult", content,
-                             {{0.5f, 1.0f}, {0.5f, 1.0f}, {1240, 24}, {0, -111}}, "", 22);
+                             {{0.5f, 1.0f}, {0.5f, 1.0f}, {1240, 24}, {0, -107}}, "", 22);
     duel.result->setBestFit(14);  // two long names and the longer languages stay on one line
     auto& rewards = buildResultButtons(engine, content, controller);
     buildResultRows(engine, content, results);

@@ -199,6 +199,15 @@ TEST(ResultsPanelRun, TheTitleTheDuelLineTheHeaderAndTheRowsLieOneBelowTheOther)
             }
         }
     }
+    // The duel line stands off the header as one row stands off the next, not flush on it.
+    const auto score = e2e::rectOf(run, std::string(kRows) + "Score");
+    const auto distance = e2e::rectOf(run, std::string(kRows) + "Distance");
+    const auto duel = e2e::rectOf(run, content + "DuelResult");
+    const auto header = e2e::rectOf(run, std::string(kRows) + "Header/Result");
+    ASSERT_TRUE(score && distance && duel && header);
+    const int rowGap = distance->y - score->bottom();
+    ASSERT_GT(rowGap, 0);
+    EXPECT_GE(header->y - duel->bottom(), rowGap);
 }
 
 /// The lowest bottom edge among the active buttons under `prefix`.
