@@ -20,22 +20,49 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace engine {
 
+namespace {
+
+constexpr int kDisplayAttempts = 4;
+constexpr Uint32 kDisplayRetryMs = 100;
+
+/// Whether SDL's video runs on a real display rather than its off-screen fallback, which counts
+/// only when SDL_VIDEODRIVER asked for it by name.
+bool onRealDisplay() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !(driver == "offscreen" || driver == "dummy") || (asked && driver == asked);
+}
+
+/// Starts SDL's video on a display, or says why not. An X display that is named but refuses a
+/// connection (a busy server turns one away now and then) is asked again a few times before the
+/// game gives up its window; without a named display there is nothing to wait for.
+bool startVideo(std::string& error) {
+    for (int attempt = 1;; ++attempt) {
+        // Started once and left running until the process ends: quitting it unloads the GL
+        // driver, which strands the driver's own allocations.
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no display: ") + SDL_GetError();
+        } else if (onRealDisplay()) {
+            return true;
+        } else {
+            error = "no display";
+        }
+        if (attempt == kDisplayAttempts || std::getenv("DISPLAY") == nullptr) {
+            return false;
+        }
+        // Only the off-screen fallback came up: it goes, so the next start asks the display again.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Delay(kDisplayRetryMs);
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const Settings& settings, std::string& error) {
-    // Started once and left running until the process ends: quitting it unloads the GL driver,
-    // which strands the driver's own allocations, and a game opens its window once anyway.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
+    if (!startVideo(error)) {
         return nullptr;
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
-    // Without a display SDL falls back to drawing off screen; the game then runs headless
-    // instead, unless SDL_VIDEODRIVER asked for that driver by name.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        error = "no display";
-        return nullptr;
-    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
