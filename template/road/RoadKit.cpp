@@ -10,7 +10,6 @@ namespace racing {
 
 namespace {
 
-constexpr float kSurfaceDepth = 0.2f;
 constexpr float kMarkingHeight = 0.01f;
 constexpr float kMarkingWidth = 0.15f;
 constexpr float kDashLength = 3.0f;
@@ -26,13 +25,14 @@ constexpr float kPostSpacing = 4.0f;
     return made;
 }
 
-/// A slab whose top is at `top`, from x0 to x1 across and along the whole piece.
+/// The top of the ground at `top`, from x0 to x1 across and along the whole stretch. Only the top:
+/// the stretches meet end to end and the verges lie below the shoulders, so a slab's sides and
+/// bottom never show, yet each was a triangle the renderer set up on every frame.
 void addSlab(MeshBatch& batch, int submesh, float x0, float x1, float top, float length) {
     if (x1 - x0 <= 0.01f) {
         return;
     }
-    batch.addBox(submesh, {0.5f * (x0 + x1), top - 0.5f * kSurfaceDepth, 0.5f * length},
-                 {x1 - x0, kSurfaceDepth, length});
+    batch.addStrip(submesh, {0.5f * (x0 + x1), top, 0.5f * length}, {x1 - x0, length});
 }
 
 [[nodiscard]] std::shared_ptr<const engine::Mesh> roadwayMesh(const RoadSettings& s) {

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,7 +63,7 @@ protected:
                     }
                     const glm::vec3 normal =
                         glm::cross(corner[1] - corner[0], corner[2] - corner[0]);
-                    if (std::abs(normal.y) < 0.9f * glm::length(normal)) {
+                    if (normal.y < 0.9f * glm::length(normal)) {
                         continue;
                     }
                     faces.push_back({{corner[0].x, corner[0].z},
@@ -106,9 +105,8 @@ TEST_F(RoadSurfaceTest, TheGroundOfAPieceIsLaidInStretchesThatCoverItOnceEdgeToE
     const std::vector<Face> faces = groundOf(RoadSettings{});
     for (float z = 0.5f; z < 50.0f; z += 2.0f) {
         for (const Expected& point : across) {
-            // The top face of a slab over the point, and the bottom face under it.
             const std::vector<std::string> under = groundAt(faces, {point.x, z});
-            ASSERT_EQ(under.size(), 2u) << "ground at x " << point.x << ", z " << z;
+            ASSERT_EQ(under.size(), 1u) << "ground at x " << point.x << ", z " << z;
             EXPECT_EQ(under.front(), point.material) << "at x " << point.x << ", z " << z;
         }
     }
@@ -126,8 +124,8 @@ TEST_F(RoadSurfaceTest, StretchesDivideAPieceWhoseLengthIsNoMultipleOfTen) {
     const std::vector<Face> faces = groundOf(settings);
     // Three stretches of 11.33 m meeting end to end: no gap at the joins, none past the end.
     for (const float z : {0.1f, 11.3f, 11.4f, 22.6f, 22.7f, 33.9f}) {
-        EXPECT_EQ(groundAt(faces, {0.0f, z}).size(), 2u) << "the asphalt at z " << z;
-        EXPECT_EQ(groundAt(faces, {-30.0f, z}).size(), 2u) << "the grass at z " << z;
+        EXPECT_EQ(groundAt(faces, {0.0f, z}).size(), 1u) << "the asphalt at z " << z;
+        EXPECT_EQ(groundAt(faces, {-30.0f, z}).size(), 1u) << "the grass at z " << z;
     }
     EXPECT_TRUE(groundAt(faces, {0.0f, 34.1f}).empty());
     ASSERT_EQ(extents.size(), 9u);
