@@ -110,21 +110,26 @@ std::map<const engine::Text*, std::vector<Variant>> otherStateTexts(const engine
     return texts;
 }
 
-/// The labels of `scene` in `language` that leave their rectangles, one line each.
-std::vector<std::string> misfits(int scene, std::string_view language, float textScale,
-                                 engine::gl::FontLibrary& fonts) {
-    engine::Engine engine(1);
+/// Lays out `scene` in `language` at `textScale` with every element shown: measured right after
+/// showing, before the behaviours hide again what they keep hidden (tags of other missions, rows
+/// scrolled out of the list).
+void showScene(engine::Engine& engine, int scene, std::string_view language, float textScale) {
     const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
     modules.store->setString(game::Settings::kLanguage, std::string(language));
     modules.store->setFloat(game::Settings::kTextScale, textScale);
     game::registerGameScenes(engine);
     engine.loadFirstScene(scene);
     engine.frame(1.0 / 60.0);
-    // Measured right after showing, before the behaviours hide again what they keep hidden
-    // (tags of other missions, rows scrolled out of the list).
     for (engine::Entity* root : engine.roots()) {
         showAll(*root);
     }
+}
+
+/// The labels of `scene` in `language` that leave their rectangles, one line each.
+std::vector<std::string> misfits(int scene, std::string_view language, float textScale,
+                                 engine::gl::FontLibrary& fonts) {
+    engine::Engine engine(1);
+    showScene(engine, scene, language, textScale);
     const auto* ui = engine.findModule<engine::UiSystem>();
     auto variants = otherStateTexts(engine);
     std::vector<std::string> found;
@@ -201,15 +206,7 @@ TEST(TextFitTest, TheTimeAttackDistancesEachReadOnOneLine) {
     for (const std::string_view language : game::Settings::kLanguages) {
         for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
             engine::Engine engine(1);
-            const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
-            modules.store->setString(game::Settings::kLanguage, std::string(language));
-            modules.store->setFloat(game::Settings::kTextScale, textScale);
-            game::registerGameScenes(engine);
-            engine.loadFirstScene(1);
-            engine.frame(1.0 / 60.0);
-            for (engine::Entity* root : engine.roots()) {
-                showAll(*root);
-            }
+            showScene(engine, 1, language, textScale);
             const auto* ui = engine.findModule<engine::UiSystem>();
             int distances = 0;
             for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
@@ -250,15 +247,7 @@ TEST(TextFitTest, TheWheelsPrizesStayInsideTheirSectors) {
     for (const std::string_view language : game::Settings::kLanguages) {
         for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
             engine::Engine engine(1);
-            const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
-            modules.store->setString(game::Settings::kLanguage, std::string(language));
-            modules.store->setFloat(game::Settings::kTextScale, textScale);
-            game::registerGameScenes(engine);
-            engine.loadFirstScene(1);
-            engine.frame(1.0 / 60.0);
-            for (engine::Entity* root : engine.roots()) {
-                showAll(*root);
-            }
+            showScene(engine, 1, language, textScale);
             const auto* ui = engine.findModule<engine::UiSystem>();
             std::map<const engine::Entity*, engine::UiRect> sectors;
             int captions = 0;
