@@ -1,6 +1,6 @@
 #include "relay/LocalDirectory.hpp"
 
-#include <algorithm>
+#include <utility>
 
 namespace relay {
 
@@ -12,7 +12,39 @@ namespace {
 // same on every relay under an even load.
 constexpr auto kHandOverTime = std::chrono::seconds(1);
 
+/// A relay's address never holds a NUL, so the first one ends it whatever the room is named.
+std::string keyOf(const ListedRoom& room) {
+    std::string key = room.relay;
+    key.push_back('\0');
+    key += room.name;
+    return key;
+}
+
 }  // namespace
+
+void LocalDirectory::WaitingRooms::add(const ListedRoom& room) {
+    if (positions.try_emplace(keyOf(room), rooms.size()).second) {
+        rooms.push_back(room);
+    }
+}
+
+void LocalDirectory::WaitingRooms::remove(const ListedRoom& room) {
+    const auto it = positions.find(keyOf(room));
+    if (it != positions.end()) {
+        (void)takeAt(it->second);
+    }
+}
+
+ListedRoom LocalDirectory::WaitingRooms::takeAt(std::size_t index) {
+    ListedRoom taken = std::move(rooms[index]);
+    positions.erase(keyOf(taken));
+    if (index + 1 < rooms.size()) {
+        rooms[index] = std::move(rooms.back());
+        positions[keyOf(rooms[index])] = index;
+    }
+    rooms.pop_back();
+    return taken;
+}
 
 LocalDirectory::LocalDirectory(Clock::duration relayTimeout) : relayTimeout_(relayTimeout) {}
 
@@ -27,8 +59,12 @@ void LocalDirectory::heartbeat(const std::string& relay, std::size_t rooms, bool
 void LocalDirectory::retire(const std::string& relay) {
     const std::lock_guard lock(mutex_);
     relays_.erase(relay);
-    for (auto& [game, rooms] : waiting_) {
-        std::erase_if(rooms, [&relay](const ListedRoom& room) { return room.relay == relay; });
+    for (auto& [game, waiting] : waiting_) {
+        for (std::size_t i = waiting.rooms.size(); i-- > 0;) {
+            if (waiting.rooms[i].relay == relay) {
+                (void)waiting.takeAt(i);
+            }
+        }
     }
 }
 
@@ -59,24 +95,15 @@ std::optional<std::string> LocalDirectory::leastLoaded(const std::string& except
 
 void LocalDirectory::offer(const std::string& game, const ListedRoom& room) {
     const std::lock_guard lock(mutex_);
-    auto& rooms = waiting_[game];
-    const auto listed = std::find_if(rooms.begin(), rooms.end(), [&room](const ListedRoom& r) {
-        return r.name == room.name && r.relay == room.relay;
-    });
-    if (listed == rooms.end()) {
-        rooms.push_back(room);
-    }
+    waiting_[game].add(room);
 }
 
 void LocalDirectory::withdraw(const std::string& game, const ListedRoom& room) {
     const std::lock_guard lock(mutex_);
     const auto it = waiting_.find(game);
-    if (it == waiting_.end()) {
-        return;
+    if (it != waiting_.end()) {
+        it->second.remove(room);
     }
-    std::erase_if(it->second, [&room](const ListedRoom& r) {
-        return r.name == room.name && r.relay == room.relay;
-    });
 }
 
 std::optional<ListedRoom> LocalDirectory::claim(const std::string& game) {
@@ -85,17 +112,17 @@ std::optional<ListedRoom> LocalDirectory::claim(const std::string& game) {
     if (it == waiting_.end()) {
         return std::nullopt;
     }
-    auto& rooms = it->second;
+    WaitingRooms& waiting = it->second;
     const auto now = Clock::now();
-    std::erase_if(rooms, [this, now](const ListedRoom& room) { return !alive(room.relay, now); });
-    if (rooms.empty()) {
-        return std::nullopt;
+    // A room of a dead relay is dropped when it is drawn, so a claim costs no walk over the list.
+    while (!waiting.rooms.empty()) {
+        std::uniform_int_distribution<std::size_t> pick(0, waiting.rooms.size() - 1);
+        ListedRoom room = waiting.takeAt(pick(random_));
+        if (alive(room.relay, now)) {
+            return room;
+        }
     }
-    std::uniform_int_distribution<std::size_t> pick(0, rooms.size() - 1);
-    const std::size_t index = pick(random_);
-    ListedRoom room = rooms[index];
-    rooms.erase(rooms.begin() + static_cast<std::ptrdiff_t>(index));
-    return room;
+    return std::nullopt;
 }
 
 bool LocalDirectory::alive(const std::string& relay, Clock::time_point now) const {

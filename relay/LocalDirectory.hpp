@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "relay/RoomDirectory.hpp"
@@ -37,12 +38,25 @@ private:
         std::deque<Clock::time_point> handed;
     };
 
+    /// One game's waiting rooms, each found by relay and name at once: a relay with thousands
+    /// of rooms offers and withdraws one on every join and leave.
+    struct WaitingRooms {
+        std::vector<ListedRoom> rooms;
+        /// Where each room sits in `rooms`, by `keyOf`.
+        std::unordered_map<std::string, std::size_t> positions;
+
+        void add(const ListedRoom& room);
+        void remove(const ListedRoom& room);
+        /// Takes the room at `index` out; the last room moves into its place.
+        ListedRoom takeAt(std::size_t index);
+    };
+
     [[nodiscard]] bool alive(const std::string& relay, Clock::time_point now) const;
 
     std::mutex mutex_;
     Clock::duration relayTimeout_;
     std::map<std::string, RelayBeat> relays_;
-    std::map<std::string, std::vector<ListedRoom>> waiting_;
+    std::map<std::string, WaitingRooms> waiting_;
     std::mt19937 random_{std::random_device{}()};
 };
 

@@ -453,7 +453,7 @@ void RelayServer::handle(Peer& peer, const net::JoinRandomRoom& m) {
             return redirect(peer, listed->relay, listed->name);
         }
         const auto it = rooms_.find(listed->name);
-        if (it != rooms_.end() && it->second.acceptsRandomJoin(peer.appId, peer.gameVersion)) {
+        if (it != rooms_.end() && takesPlayers(it->second, peer.appId, peer.gameVersion)) {
             return join(peer, it->second, false);
         }
     }
@@ -465,7 +465,7 @@ void RelayServer::handle(Peer& peer, const net::JoinRoom& m) {
         return send(peer, net::JoinRandomFailed{"already in a room"});
     }
     const auto it = rooms_.find(m.roomName);
-    if (it == rooms_.end() || !it->second.acceptsRandomJoin(peer.appId, peer.gameVersion)) {
+    if (it == rooms_.end() || !takesPlayers(it->second, peer.appId, peer.gameVersion)) {
         return send(peer, net::JoinRandomFailed{"room is no longer open"});
     }
     if (mergeProperties(peer, m.playerProperties)) {
@@ -676,7 +676,7 @@ void RelayServer::join(Peer& peer, RelayRoom& room, bool created) {
 void RelayServer::relist(const RelayRoom& room) {
     const ListedRoom listed{room.options().name, address_};
     const std::string game = room.options().appId + "/" + room.options().gameVersion;
-    if (!room.empty() && room.acceptsRandomJoin(room.options().appId, room.options().gameVersion)) {
+    if (takesPlayers(room, room.options().appId, room.options().gameVersion) && !room.empty()) {
         directory_->offer(game, listed);
     } else {
         directory_->withdraw(game, listed);
@@ -692,6 +692,11 @@ void RelayServer::redirect(Peer& peer, const std::string& relay, const std::stri
     }
     ++counters_.redirects;
     send(peer, net::Redirect{relay.substr(0, colon), port, roomName});
+}
+
+bool RelayServer::takesPlayers(const RelayRoom& room, const std::string& appId,
+                               const std::string& gameVersion) const {
+    return !draining_ && room.acceptsRandomJoin(appId, gameVersion);
 }
 
 std::string RelayServer::gameOf(const Peer& peer) const {

@@ -143,6 +143,10 @@ private:
     void heartbeatWhenDue();
     [[nodiscard]] std::string statsLine();
     [[nodiscard]] std::string gameOf(const Peer& peer) const;
+    /// The room has a free seat for a player of this game, and this relay is not draining: a
+    /// draining relay lets its rooms play out but seats no one new.
+    [[nodiscard]] bool takesPlayers(const RelayRoom& room, const std::string& appId,
+                                    const std::string& gameVersion) const;
     void kick(Peer& peer, const std::string& reason);
     /// Why keeping `bytes` more for `actor` would pass the room's caps, or empty when it fits.
     [[nodiscard]] std::string bufferRefusal(const RelayRoom& room, std::int32_t actor,

@@ -49,6 +49,40 @@ TEST(LocalDirectory, AWithdrawnRoomOrOneOfADeadOrRetiredRelayIsNotOffered) {
     EXPECT_FALSE(directory.claim("g")) << "a relay that stopped beating offers nothing";
 }
 
+// Rooms move inside the list as others leave it; each must still be found by relay and name.
+TEST(LocalDirectory, WithdrawingRoomsInAnyOrderLeavesExactlyTheOthersToClaim) {
+    relay::LocalDirectory directory(50ms);
+    directory.heartbeat("a:1", 0, true);
+    directory.heartbeat("b:2", 0, true);
+    directory.heartbeat("dead:3", 0, true);
+    for (int i = 0; i < 8; ++i) {
+        directory.offer("g", {"r" + std::to_string(i), "a:1"});
+        directory.offer("g", {"r" + std::to_string(i), "b:2"});  // same name, another relay
+    }
+    directory.offer("g", {"r0", "dead:3"});
+    directory.offer("g", {"r9", "dead:3"});
+    directory.withdraw("g", {"r0", "a:1"});  // the first room: the last one takes its place
+    directory.offer("g", {"r8", "a:1"});
+    directory.withdraw("g", {"r9", "dead:3"});  // the room that moved
+    for (const char* name : {"r7", "r3", "r7", "r5"}) {
+        directory.withdraw("g", {name, "a:1"});
+    }
+    directory.withdraw("g", {"r6", "b:2"});
+    directory.withdraw("g", {"r1", "nowhere:4"});
+    directory.offer("g", {"r3", "a:1"});  // offered again after a withdraw
+    std::this_thread::sleep_for(80ms);
+    directory.heartbeat("a:1", 0, true);
+    directory.heartbeat("b:2", 0, true);
+
+    std::set<std::string> claimed;
+    while (const auto room = directory.claim("g")) {
+        EXPECT_TRUE(claimed.insert(room->name + "@" + room->relay).second) << room->name;
+    }
+    EXPECT_EQ(claimed, (std::set<std::string>{"r1@a:1", "r2@a:1", "r3@a:1", "r4@a:1", "r6@a:1",
+                                              "r8@a:1", "r0@b:2", "r1@b:2", "r2@b:2", "r3@b:2",
+                                              "r4@b:2", "r5@b:2", "r7@b:2"}));
+}
+
 TEST(LocalDirectory, NewRoomsGoToTheLeastLoadedRelayThatTakesThem) {
     relay::LocalDirectory directory;
     EXPECT_FALSE(directory.leastLoaded(""));

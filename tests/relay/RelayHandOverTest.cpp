@@ -132,6 +132,37 @@ TEST_F(RelayHandOver, NewRoomsSpreadOverTheRelaysAndAvoidADrainingOne) {
     EXPECT_EQ(roomsOn(2), 3U);
 }
 
+TEST_F(RelayHandOver, ADrainingRelaySeatsNoNewPlayerInARoomThatLostOne) {
+    auto& alice = createRoom("duel");
+    auto& bob = connect();
+    ASSERT_TRUE(bob.client.joinRandomRoom());
+    ASSERT_TRUE(pump([&] { return bob.client.inRoom(); }));
+    const std::size_t host = roomsOn(1) == 1 ? 1 : 2;
+    relays_[host]->beginDrain();
+    ASSERT_TRUE(bob.client.leaveRoom());
+    ASSERT_TRUE(pump([&] { return alice.client.room()->players.size() == 1; }));
+    EXPECT_TRUE(alice.client.inRoom()) << "the room in play goes on";
+
+    auto& carol = connect();
+    ASSERT_TRUE(carol.client.joinRandomRoom());
+    ASSERT_TRUE(pump([&] { return carol.recorder.events.back() == "join-failed"; }));
+    EXPECT_FALSE(carol.client.inRoom()) << "the room with a free seat is not offered";
+
+    RawPeer dave(relays_[host]->port());
+    ASSERT_TRUE(pump([&] {
+        dave.service();
+        return dave.connected();
+    }));
+    dave.send(net::Hello{"rushline", "v1", "Dave"});
+    dave.send(net::JoinRoom{"duel", {}});
+    ASSERT_TRUE(pump([&] {
+        dave.service();
+        return dave.last<net::JoinRandomFailed>() != nullptr;
+    }));
+    EXPECT_EQ(dave.last<net::RoomJoined>(), nullptr) << "nor taken by name";
+    EXPECT_EQ(alice.client.room()->players.size(), 1U);
+}
+
 TEST_F(RelayHandOver, ARoomThatClosedOrFilledIsNotOfferedAgain) {
     auto& alice = createRoom("gone");
     ASSERT_TRUE(alice.client.leaveRoom());
