@@ -50,7 +50,7 @@ void tag(engine::Engine& engine, engine::Entity& row, std::string_view name,
          const engine::Color& color, const std::string& text) {
     engine::Image& badge = ui::panel(engine, std::string(name), row,
                                      {{1.0f, 0.5f}, {1.0f, 0.5f}, {96, 30}, {-58, 0}}, color);
-    ui::label(engine, "Text", badge.entity(), ui::kFill, text, 16);
+    ui::label(engine, "Text", badge.entity(), ui::kCaption, text, 16).setBestFit(11);
     badge.entity().setActive(false);
 }
 

@@ -22,8 +22,8 @@ engine::Entity& offerCard(engine::Engine& engine, engine::Entity& box, const std
                           float x, const std::string& reward, std::function<void()> watch) {
     engine::Image& card = ui::panel(
         engine, name, box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {260, 220}, {x, -10}}, menu::kCard);
-    ui::label(engine, "Reward", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 90}, {0, -60}},
-              reward, 36);
+    ui::label(engine, "Reward", card.entity(),
+              ui::inset({{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 90}, {0, -60}}), reward, 36);
     ui::button(engine, "Watch", card.entity(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {200, 64}, {0, 55}},
                "WATCH AD", std::move(watch));
     return card.entity();
@@ -46,7 +46,7 @@ engine::Entity& buildCoinsPanel(engine::Engine& engine, engine::Entity& canvas,
     auto& token =
         offerCard(engine, box, "Token", 150, "1 TOKEN",
                   ui::whileAlive(rewards, [](QM_ReklamDestekMenu& r) { r.TokenRewarded(); }));
-    ui::label(engine, "Hint", box, {{0.0f, 0.0f}, {1.0f, 0.0f}, {0, 40}, {0, 40}},
+    ui::label(engine, "Hint", box, ui::inset({{0.0f, 0.0f}, {1.0f, 0.0f}, {0, 40}, {0, 40}}),
               "WATCH AN ADVERT TO THE END TO EARN ITS REWARD", 20);
     auto& note =
         ui::label(engine, "NoAdverts", box, {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 60}, {0, 0}},

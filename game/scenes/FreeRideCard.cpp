@@ -57,8 +57,9 @@ void buildFreeRideCard(engine::Engine& engine, engine::Entity& modes, KV_MainMen
     for (int scene = kFirstRaceScene; scene <= kLastRaceScene; ++scene) {
         choice.sceneNames.push_back(upper(raceSceneLayout(scene).name));
     }
-    ui::label(engine, "Title", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}},
-              "FREE RIDE", 24);
+    ui::label(engine, "Title", card.entity(),
+              ui::inset({{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}}), "FREE RIDE", 24)
+        .setBestFit(16);
     choice.trafficText = &chooser(engine, card.entity(), choice, "Traffic", "TRAFFIC", -95,
                                   &FreeRideChoice::StepTraffic);
     choice.sceneText =

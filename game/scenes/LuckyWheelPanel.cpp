@@ -171,8 +171,9 @@ engine::Entity& dialog(engine::Engine& engine, engine::Entity& parent, const std
                        const std::string& message, engine::Ref<engine::Text>* messageLabel) {
     engine::Image& box = ui::panel(engine, name, parent,
                                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 260}, {0, 0}}, menu::kPopup);
-    engine::Text& text = ui::label(engine, "Message", box.entity(),
-                                   {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 100}, {0, -70}}, message, 32);
+    engine::Text& text =
+        ui::label(engine, "Message", box.entity(),
+                  ui::inset({{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 100}, {0, -70}}), message, 32);
     if (messageLabel) {
         *messageLabel = &text;
     }
@@ -196,7 +197,7 @@ void buildPanels(engine::Engine& engine, engine::Entity& panel, QM_LuckyWheel& w
     wheel.infoPanel = &prize;
 
     auto& noToken = dialog(engine, panel, "NotEnoughToken", "NOT ENOUGH TOKENS", nullptr);
-    ui::label(engine, "Price", noToken, {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 40}, {0, -125}},
+    ui::label(engine, "Price", noToken, ui::inset({{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 40}, {0, -125}}),
               "A TOKEN COSTS 2500 COINS", 22);
     ui::button(engine, "BuyToken", noToken, {{0.5f, 0.0f}, {0.5f, 0.0f}, {260, 64}, {-140, 60}},
                "BUY A TOKEN",

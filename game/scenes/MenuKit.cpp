@@ -49,8 +49,8 @@ engine::Entity& titledPanel(engine::Engine& engine, KV_MainMenuHandler& menu,
 engine::Entity& mark(engine::Engine& engine, const std::string& name, engine::Entity& parent,
                      float x, const engine::Color& color, const std::string& symbol) {
     engine::Image& dot =
-        ui::panel(engine, name, parent, {{0.0f, 0.5f}, {0.0f, 0.5f}, {40, 40}, {x, 0}}, color);
-    ui::label(engine, "Text", dot.entity(), ui::kFill, symbol, 26);
+        ui::panel(engine, name, parent, {{0.0f, 0.5f}, {0.0f, 0.5f}, {52, 40}, {x, 0}}, color);
+    ui::caption(engine, dot.entity(), symbol, 24);
     // The met and not-met marks follow the player's palette.
     if (color == kYes || color == kNo) {
         const bool met = color == kYes;
@@ -66,8 +66,8 @@ engine::Entity& popup(engine::Engine& engine, engine::Entity& canvas, const std:
                       const std::string& message) {
     engine::Image& box =
         ui::panel(engine, name, canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {560, 220}, {0, 0}}, kPopup);
-    ui::label(engine, "Message", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 80}, {0, -60}},
-              message, 32);
+    ui::label(engine, "Message", box.entity(),
+              ui::inset({{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 80}, {0, -60}}), message, 32);
     ui::button(engine, "Ok", box.entity(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {200, 64}, {0, 55}}, "OK",
                [panel = engine::Ref<engine::Entity>(&box.entity())] {
                    if (engine::Entity* p = panel.get()) {

@@ -135,7 +135,7 @@ void buildCarSelection(engine::Engine& engine, engine::Entity& canvas, KV_MainMe
     buildCarInfo(engine, list, menu);
     engine::Image& lock = ui::panel(engine, "CarLock", list,
                                     {{0.5f, 0.0f}, {0.5f, 0.0f}, {200, 46}, {0, 185}}, kLock);
-    ui::label(engine, "Text", lock.entity(), ui::kFill, "LOCKED", 26);
+    ui::caption(engine, lock.entity(), "LOCKED", 26);
     menu.carLock = &lock.entity();
     menu.buyCarButton =
         &ui::button(engine, "Buy", list, {{1.0f, 0.0f}, {1.0f, 0.0f}, {220, 70}, {-150, 60}}, "BUY",
@@ -160,8 +160,9 @@ engine::Entity& modeCard(engine::Engine& engine, engine::Entity& parent, const s
                          const std::string& title, float x, engine::Ref<engine::Text>& bestScore) {
     engine::Image& card =
         ui::panel(engine, name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {236, 280}, {x, 10}}, kCard);
-    ui::label(engine, "Title", card.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}},
-              title, 24);
+    ui::label(engine, "Title", card.entity(),
+              ui::inset({{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 50}, {0, -40}}), title, 24)
+        .setBestFit(16);
     bestScore = &ui::label(engine, "BestScore", card.entity(),
                            {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 70}, {0, -190}}, "BEST SCORE\n0", 22);
     return card.entity();

@@ -52,8 +52,12 @@ engine::Text& priceTag(Shop& shop, engine::Entity& item) {
 
 engine::Text& caption(Shop& shop, engine::Entity& item, const std::string& text, int fontSize,
                       float y) {
-    return ui::label(shop.engine, "Caption", item, {{0.0f, 0.5f}, {1.0f, 0.5f}, {0, 30}, {0, y}},
-                     text, fontSize);
+    engine::Text& shown = ui::label(
+        shop.engine, "Caption", item,
+        {{0.0f, 0.5f}, {1.0f, 0.5f}, {-2.0f * ui::kCaptionInset, 30}, {0, y}}, text, fontSize);
+    // The narrowest items, a rim's, hold a two-figure number only a little smaller.
+    shown.setBestFit(kItemCaptionMinFont);
+    return shown;
 }
 
 void wire(Shop& shop, ModShopItem& item) {

@@ -60,7 +60,10 @@ engine::Entity& itemButton(Shop& shop, engine::Entity& parent, const std::string
 /// the item's children, so items that look their label up find it.
 engine::Text& priceTag(Shop& shop, engine::Entity& item);
 
-/// A caption on an item, `y` above its centre.
+/// The smallest an item's caption is drawn to stay inside its insets.
+inline constexpr int kItemCaptionMinFont = 11;
+
+/// A caption on an item, `y` above its centre, `ui::kCaptionInset` in from its sides.
 engine::Text& caption(Shop& shop, engine::Entity& item, const std::string& text, int fontSize,
                       float y);
 

@@ -22,8 +22,8 @@ engine::Entity& confirmation(Shop& shop) {
                   {{0.0f, 0.0f}, {0.0f, 0.0f}, {360, 160}, {200, 330}}, menu::kPanel);
     auto& onay = box.entity().addComponent<QM_UpgradeOnay>();
     shop.handler.paintConfirmation = &onay;
-    ui::label(shop.engine, "Message", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 60}, {0, -45}},
-              "BUY THIS PAINT?", 30);
+    ui::label(shop.engine, "Message", box.entity(),
+              ui::inset({{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 60}, {0, -45}}), "BUY THIS PAINT?", 30);
     ui::button(shop.engine, "Yes", box.entity(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {150, 56}, {-90, 45}},
                "YES", ui::whileAlive(onay, [](QM_UpgradeOnay& o) { o.yes(); }));
     ui::button(shop.engine, "No", box.entity(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {150, 56}, {90, 45}},

@@ -56,7 +56,7 @@ engine::Entity& sectionButton(Shop& shop, engine::Entity& column, const SectionE
         ui::panel(shop.engine, "Highlight", face.entity(),
                   {{0.0f, 0.0f}, {0.0f, 1.0f}, {8, 0}, {4, 0}}, menu::kAccent);
     highlight.entity().setActive(false);
-    ui::label(shop.engine, "Text", face.entity(), ui::kFill, entry.caption, 22);
+    ui::caption(shop.engine, face.entity(), entry.caption, 22);
     auto& button = face.entity().addComponent<engine::Button>();
     button.addListener(ui::whileAlive(
         shop.handler, [panel = engine::Ref<engine::Entity>(&sectionPanel),

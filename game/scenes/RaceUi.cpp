@@ -56,10 +56,10 @@ engine::Text& captionedValue(engine::Engine& engine, const std::string& name,
                              engine::Entity& parent, const Place& place, const std::string& caption,
                              const std::string& value) {
     engine::Image& box = ui::panel(engine, name + "Panel", parent, place, kHudPanel);
-    ui::label(engine, "Caption", box.entity(), {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 28}, {0, -14}},
-              caption, 18);
-    return ui::label(engine, name, box.entity(), {{0.0f, 0.0f}, {1.0f, 1.0f}, {0, -28}, {0, -14}},
-                     value, 36);
+    ui::label(engine, "Caption", box.entity(),
+              ui::inset({{0.0f, 1.0f}, {1.0f, 1.0f}, {0, 28}, {0, -14}}), caption, 18);
+    return ui::label(engine, name, box.entity(),
+                     ui::inset({{0.0f, 0.0f}, {1.0f, 1.0f}, {0, -28}, {0, -14}}), value, 36);
 }
 
 void buildRevCounter(engine::Engine& engine, engine::Entity& gameplay,
@@ -105,7 +105,7 @@ void buildEscapeDisplay(engine::Engine& engine, engine::Entity& gameplay,
                              {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {-40, 360}});
     engine::Image& pursuer = ui::panel(
         engine, "Pursuer", lane, {{0.5f, 0.5f}, {0.5f, 0.5f}, {120, 100}, {0, -200}}, kPursuer);
-    ui::label(engine, "Text", pursuer.entity(), ui::kFill, "POLICE", 26).setBestFit(14);
+    ui::label(engine, "Text", pursuer.entity(), ui::kCaption, "POLICE", 26).setBestFit(14);
     auto& siren = pursuer.entity().addComponent<engine::AudioSource>();
     if (const auto* library = engine.findModule<engine::AudioLibrary>()) {
         siren.setClip(library->find(racing::KV_VantorroProperties::Instance().sirenAudioClip));

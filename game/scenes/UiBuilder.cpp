@@ -48,13 +48,20 @@ engine::Text& label(engine::Engine& engine, const std::string& name, engine::Ent
     return shown;
 }
 
+engine::Text& caption(engine::Engine& engine, engine::Entity& button, const std::string& text,
+                      int fontSize) {
+    engine::Text& shown = label(engine, "Text", button, kCaption, text, fontSize);
+    shown.setBestFit(kCaptionMinFont);
+    return shown;
+}
+
 engine::Button& button(engine::Engine& engine, const std::string& name, engine::Entity& parent,
                        const Place& place, const std::string& caption,
                        std::function<void()> onClick) {
     engine::Image& face = panel(engine, name, parent, place, kButtonColor);
     auto& pressable = face.entity().addComponent<engine::Button>();
     pressable.addListener(std::move(onClick));
-    label(engine, "Text", face.entity(), kFill, caption, 28);
+    ui::caption(engine, face.entity(), caption, 28);
     return pressable;
 }
 

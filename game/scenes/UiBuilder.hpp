@@ -28,6 +28,19 @@ struct Place {
 
 /// Stretched over the whole parent.
 inline constexpr Place kFill{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+/// How far a button's caption keeps from either side of the button: a word drawn edge to edge
+/// reads as squeezed in, and as cut at a glance.
+inline constexpr float kCaptionInset = 8.0f;
+/// `place`, `kCaptionInset` in from either side: for a label laid across a button or a card.
+constexpr Place inset(Place place) {
+    place.size.x -= 2.0f * kCaptionInset;
+    return place;
+}
+/// A button's caption: over the whole button but `kCaptionInset` in from its sides.
+inline constexpr Place kCaption = inset(kFill);
+/// The smallest a button's caption is drawn where a long word or a larger text size would not
+/// fit it between its insets.
+inline constexpr int kCaptionMinFont = 14;
 
 /// A click handler that runs `action` on `target` while it lives: a click during a scene switch
 /// must not reach a destroyed component.
@@ -51,6 +64,9 @@ engine::Image& panel(engine::Engine& engine, const std::string& name, engine::En
 /// A centred text label.
 engine::Text& label(engine::Engine& engine, const std::string& name, engine::Entity& parent,
                     const Place& place, const std::string& text, int fontSize);
+/// A label that captions a button, `kCaption` placed and drawn smaller where it must be.
+engine::Text& caption(engine::Engine& engine, engine::Entity& button, const std::string& text,
+                      int fontSize);
 /// A button with a caption as its child "Text"; `onClick` runs when it is clicked.
 engine::Button& button(engine::Engine& engine, const std::string& name, engine::Entity& parent,
                        const Place& place, const std::string& caption,

@@ -18,6 +18,10 @@ constexpr int kCanvasOrder = 100;
 constexpr engine::Color kShade{0.02f, 0.02f, 0.05f, 0.92f};
 constexpr engine::Color kHouseAdvert{0.16f, 0.45f, 0.85f, 1.0f};
 constexpr engine::Color kBarFill{1.0f, 0.8f, 0.2f, 1.0f};
+// A caption keeps this far from its banner's or button's sides, and shrinks down to the
+// smallest size rather than run edge to edge in a longer language.
+constexpr float kCaptionInset = 10.0f;
+constexpr int kCaptionMinFont = 14;
 
 glm::vec2 anchorOf(AdPosition position) {
     switch (position) {
@@ -76,10 +80,15 @@ engine::Text& label(engine::Engine& engine, const char* name, engine::Entity& pa
     return showText(entity, text, fontSize);
 }
 
-/// A caption that fills its parent, so it never reaches past its banner or button.
+/// A caption over its parent, inset from its sides, so it never reaches past its banner or
+/// button.
 engine::Text& caption(engine::Engine& engine, engine::Entity& parent, const std::string& text,
                       int fontSize) {
-    return showText(element(engine, "Text", parent, {0, 0}, {1, 1}, {0, 0}), text, fontSize);
+    engine::Text& shown =
+        showText(element(engine, "Text", parent, {0, 0}, {1, 1}, {-2.0f * kCaptionInset, 0}), text,
+                 fontSize);
+    shown.setBestFit(kCaptionMinFont);
+    return shown;
 }
 
 /// Pins `entity` to the corner or edge of `position`, `margin` in from the edges it touches.

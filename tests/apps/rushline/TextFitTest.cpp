@@ -17,7 +17,9 @@
 #include "engine/render/gl/FontLibrary.hpp"
 #include "engine/render/gl/TextLayout.hpp"
 #include "engine/store/Store.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/career/QM_CarrierLevel.hpp"
@@ -114,7 +116,8 @@ std::map<const engine::Text*, std::vector<Variant>> otherStateTexts(const engine
 /// showing, before the behaviours hide again what they keep hidden (tags of other missions, rows
 /// scrolled out of the list).
 void showScene(engine::Engine& engine, int scene, std::string_view language, float textScale) {
-    const auto modules = rushline::addGameModules(engine, {std::nullopt, "off", "C"});
+    // With advert fill, so the house adverts' texts are laid out too.
+    const auto modules = rushline::addGameModules(engine, {std::nullopt, "fill", "C"});
     modules.store->setString(game::Settings::kLanguage, std::string(language));
     modules.store->setFloat(game::Settings::kTextScale, textScale);
     game::registerGameScenes(engine);
@@ -289,6 +292,79 @@ TEST(TextFitTest, TheWheelsPrizesStayInsideTheirSectors) {
                     << worst << " px";
             }
             EXPECT_EQ(captions, 8) << language;
+        }
+    }
+}
+
+/// The face a label is laid across: its own or its parent's button, or the coloured card or
+/// badge under it when the label spans that from side to side.
+const engine::UiRect* faceUnder(const engine::Entity& label, const engine::UiRect& rect,
+                                const std::map<const engine::Entity*, engine::UiRect>& faces) {
+    if (const auto own = faces.find(&label); own != faces.end()) {
+        return &own->second;
+    }
+    const auto parent = faces.find(label.parent());
+    if (parent == faces.end()) {
+        return nullptr;
+    }
+    const engine::UiRect& face = parent->second;
+    const bool button = label.parent()->getComponent<engine::Button>() != nullptr;
+    const bool acrossIt =
+        std::abs(rect.min.x - face.min.x) < 1.0f && std::abs(rect.max().x - face.max().x) < 1.0f;
+    return button || acrossIt ? &face : nullptr;
+}
+
+TEST(TextFitTest, EveryCaptionStandsClearOfItsButtonsOrCardsEdges) {
+    // A caption that runs from edge to edge of its button or card reads as squeezed in and, at a
+    // glance, as cut; each keeps at least this much of the face on either side.
+    constexpr float kMarginPixels = 6.0f;
+    engine::gl::FontLibrary fonts;
+    for (const int scene : {0, 1, 2}) {
+        for (const std::string_view language : game::Settings::kLanguages) {
+            for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
+                engine::Engine engine(1);
+                showScene(engine, scene, language, textScale);
+                const auto* ui = engine.findModule<engine::UiSystem>();
+                std::map<const engine::Entity*, engine::UiRect> faces;
+                int captions = 0;
+                for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+                    const auto* image = item.entity->getComponent<engine::Image>();
+                    if (item.entity->getComponent<engine::Button>() ||
+                        (image && image->color().a > 0.5f)) {
+                        faces[item.entity] = item.screenRect;
+                    }
+                    const auto* text = item.entity->getComponent<engine::Text>();
+                    const std::string shown = text ? ui->shownText(*text) : "";
+                    const engine::UiRect* face =
+                        shown.empty() ? nullptr : faceUnder(*item.entity, item.screenRect, faces);
+                    // The pedals are the vehicle package's own, laid out by it.
+                    if (!face || item.canvas->entity().name() == "Vehicle Controls") {
+                        continue;
+                    }
+                    ++captions;
+                    const float scale = item.canvas->scaleFactor();
+                    const TextLayout::Fitted drawn =
+                        TextLayout::drawn(fonts, shown, item.screenRect.size, text->fontSize(),
+                                          text->bestFitMinSize(), scale, ui->textScale());
+                    engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
+                    ASSERT_TRUE(atlas) << "the UI font cannot be opened";
+                    float left = face->max().x;
+                    float right = face->min.x;
+                    for (const TextLayout::Quad& quad : TextLayout::layout(
+                             *atlas, drawn.text, item.screenRect, text->alignment())) {
+                        left = std::min(left, quad.min.x);
+                        right = std::max(right, quad.max.x);
+                    }
+                    const float margin =
+                        std::min(left - face->min.x, face->max().x - right) / scale;
+                    EXPECT_GE(margin, kMarginPixels)
+                        << "scene " << scene << ": " << language << " at "
+                        << std::lround(textScale * 100) << " % " << pathOf(*item.entity) << " \""
+                        << shown << "\" stands " << margin << " px from the edge of its "
+                        << std::lround(face->size.x / scale) << " px face";
+                }
+                EXPECT_GT(captions, 0) << "scene " << scene << ": no captions in " << language;
+            }
         }
     }
 }
