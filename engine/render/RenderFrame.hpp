@@ -29,6 +29,7 @@ struct RenderFrame {
         const Material* material = nullptr;
         glm::mat4 localToWorld{1.0f};
         bool castShadows = true;
+        bool litByLamps = true;
     };
 
     /// A visible block of 3D text.

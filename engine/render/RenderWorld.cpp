@@ -121,8 +121,8 @@ void RenderWorld::gatherMeshes() {
         const glm::mat4 localToWorld = r->transform().localToWorld();
         const auto& submeshes = mesh->submeshes();
         for (std::size_t i = 0; i < submeshes.size(); ++i) {
-            frame_.meshes.push_back(
-                {r, mesh, submeshes[i], &r->drawnMaterial(i), localToWorld, r->castShadows()});
+            frame_.meshes.push_back({r, mesh, submeshes[i], &r->drawnMaterial(i), localToWorld,
+                                     r->castShadows(), r->litByLamps()});
             frame_.stats.triangleCount += submeshes[i].indexCount / 3;
         }
     }

@@ -22,6 +22,11 @@ public:
     /// Whether it throws shadows on the scene; on by default.
     [[nodiscard]] bool castShadows() const { return castShadows_; }
     void setCastShadows(bool cast) { castShadows_ = cast; }
+    /// Whether point and spot lamps light it; on by default. Off for far-off dressing, such as
+    /// hills on the horizon, that no lamp's light could reach in a real world, yet whose every
+    /// pixel would pay for each lamp whose reach touches its bounds.
+    [[nodiscard]] bool litByLamps() const { return litByLamps_; }
+    void setLitByLamps(bool lit) { litByLamps_ = lit; }
 
     /// Enabled, on an active entity, and neither it nor its entity is being destroyed.
     [[nodiscard]] bool visible() const;
@@ -43,6 +48,7 @@ private:
 
     RendererKind kind_;
     bool castShadows_ = true;
+    bool litByLamps_ = true;
     RenderWorld* world_ = nullptr;  // while enabled, the module that lists it for drawing
 };
 

@@ -96,8 +96,11 @@ void buildHorizon(engine::Engine& engine, engine::Entity& world, const RaceScene
         auto& hill = engine.createEntity("Hill", &horizon);
         hill.transform().setLocalPosition(
             {offsets[i], 10.0f + 6.0f * static_cast<float>(i % 2), 250.0f});
+        // Hills this far stand beyond any lamp's reach, though their bounds touch the beams of
+        // traffic far down the road.
         hill.addComponent<engine::MeshRenderer>(engine::MeshShapes::sphere(widths[i] * 0.5f, 10, 6),
-                                                material);
+                                                material)
+            .setLitByLamps(false);
     }
 }
 

@@ -351,11 +351,14 @@ bool SceneRenderer::Lamp::reaches(const Volume& volume) const {
     }
     // A long flat box, as a stretch of road, lies wholly behind the lamp well before its
     // sphere does: its farthest corner ahead is its centre's distance plus each half-edge's.
+    // A box that reaches no farther ahead than a lamp's housing is the body the lamp sits in:
+    // its face round the lamp is lit only where the lamp's own glass covers it.
+    constexpr float kHousingDepth = 0.1f;
     const glm::mat3& edges = volume.halfEdges;
     const float ahead =
         glm::dot(volume.boxCenter - position, direction) + std::abs(glm::dot(edges[0], direction)) +
         std::abs(glm::dot(edges[1], direction)) + std::abs(glm::dot(edges[2], direction));
-    return ahead > 0.0f;
+    return ahead > kHousingDepth;
 }
 
 SceneRenderer::SceneRenderer(TextureCache& textures, FontLibrary& fonts)
@@ -685,7 +688,7 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batchesOf(const RenderFrame& fr
         }
         const glm::vec4 clip = viewProjection * draw.localToWorld[3];
         LampSet lamps = 0;
-        if (!draw.material->unlit()) {
+        if (draw.litByLamps && !draw.material->unlit()) {
             const auto [boxCenter, halfEdges] = boxOf(draw);
             lamps = lampsFor({bounds.center, bounds.radius, boxCenter, halfEdges});
         }

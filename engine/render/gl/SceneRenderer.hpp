@@ -98,7 +98,7 @@ private:
         float spotCosine = -2.0f;
         float spotSine = 1.0f;
         /// Whether its light can fall on anything of `volume`: its sphere, and for a spot
-        /// light its box too, which must reach ahead of the lamp.
+        /// light its box too, which must reach ahead of the lamp past its housing.
         [[nodiscard]] bool reaches(const Volume& volume) const;
         /// Whether it stands beside `other`, near for their reach, and shines alike: the same
         /// way, colour, reach and cone.

@@ -174,6 +174,43 @@ TEST_F(QualityDrawTest, ASpotLampLeavesAMeshWhoseBoxLiesWhollyBehindItUnshaded) 
     }
 }
 
+TEST_F(QualityDrawTest, ASpotLampLeavesTheBodyItSitsInUnshaded) {
+    // A car's body round its headlight, past the end of the road so that nothing else is in
+    // the lamp's reach: the body's nose just ahead of the lamp is the lamp's housing.
+    struct Case {
+        float noseAhead;
+        int shading;
+    };
+    constexpr float kLampZ = 100.5f;
+    for (const Case c : {Case{0.015f, 0}, Case{0.5f, 1}}) {
+        buildNight(highWithout());
+        addSpot({0.0f, 0.6f, kLampZ}, {0.0f, 0.0f, 0.0f});
+        addMesh(engine::MeshShapes::box({1.8f, 1.2f, 4.2f}), {0.5f, 0.5f, 0.5f, 1.0f},
+                {0.0f, 0.6f, kLampZ + c.noseAhead - 2.1f});
+        static_cast<void>(frame());
+        EXPECT_EQ(renderer->stats().lampsInView, 1) << "nose " << c.noseAhead << " m ahead";
+        EXPECT_EQ(renderer->stats().shadingLamps, c.shading)
+            << "nose " << c.noseAhead << " m ahead";
+        TearDown();
+    }
+}
+
+TEST_F(QualityDrawTest, AMeshLeftUnlitByLampsStaysAsDarkAsTheNightUnderALamp) {
+    int patch[2] = {0, 0};
+    for (const bool litByLamps : {true, false}) {
+        buildNight(highWithout());
+        const glm::vec3 at{0.0f, 0.02f, 8.0f};
+        addMesh(engine::MeshShapes::plane(4.0f, 4.0f), {0.6f, 0.6f, 0.6f, 1.0f}, at)
+            .setLitByLamps(litByLamps);
+        addSpot(at + glm::vec3(0.0f, 4.0f, 0.0f), {90.0f, 0.0f, 0.0f});
+        const engine::Texture image = frame();
+        patch[litByLamps ? 1 : 0] = brightness(this->at(image, at));
+        TearDown();
+    }
+    EXPECT_GT(patch[1], 3 * 90) << "lit by the lamp above it";
+    EXPECT_LT(patch[0], 3 * 30) << "left unlit by lamps";
+}
+
 TEST_F(QualityDrawTest, TwoLampsSideBySideShiningAlikeShadeAsOneLampAsBrightAsBoth) {
     // A car's pair of headlights on the road ahead, against one lamp alone; lamps farther apart
     // or aimed apart stay two.
