@@ -143,6 +143,7 @@ void GameServices::authenticate(bool silent, SignInDone done) {
             const bool stored = account != nullptr && account->getInt(kSignedInKey) == 1 &&
                                 checkName(account->getString(kNameKey)).empty();
             if (stored && !signedIn_) {
+                adoptUnownedProgress(*account);
                 signedIn(*account);
             }
             if (done) {
@@ -189,6 +190,7 @@ std::string GameServices::completeSignIn(std::string_view name, std::vector<std:
                 engine::Log::warning("Game services: no store to keep the account in.");
                 return;
             }
+            adoptUnownedProgress(*account);
             account->setString(kNameKey, name);
             account->setString(kAvatarKey, toHex(avatar));
             account->setInt(kSignedInKey, 1);
@@ -236,6 +238,7 @@ bool GameServices::signInAs(std::string_view name) {
             if (account == nullptr) {
                 return;
             }
+            adoptUnownedProgress(*account);
             // The same account keeps the picture it chose; a new name starts with a drawn one.
             if (account->getString(kNameKey) != name || account->getString(kAvatarKey).empty()) {
                 account->setString(kAvatarKey, toHex(png));
@@ -304,9 +307,32 @@ bool GameServices::recordProgress(engine::StoreSpace* account, const std::string
         return false;
     }
     const double clamped = std::clamp(progress, 0.0, kCompleted);
-    const float kept = std::max(account->getFloat(achievementId), static_cast<float>(clamped));
-    account->setFloat(achievementId, kept);
+    const std::string key = progressKey(userName_, achievementId);
+    const float kept = std::max(account->getFloat(key), static_cast<float>(clamped));
+    account->setFloat(key, kept);
     return true;
+}
+
+std::string GameServices::progressKey(std::string_view account, std::string_view achievementId) {
+    std::string key(account);
+    key += '\x1f';
+    key += achievementId;
+    return key;
+}
+
+void GameServices::adoptUnownedProgress(engine::StoreSpace& account) const {
+    const std::string owner = account.getString(kNameKey);
+    if (!checkName(owner).empty()) {
+        return;
+    }
+    for (const std::string& id : settings_.achievements) {
+        if (!account.hasKey(id)) {
+            continue;
+        }
+        const std::string key = progressKey(owner, id);
+        account.setFloat(key, std::max(account.getFloat(key), account.getFloat(id)));
+        account.deleteKey(id);
+    }
 }
 
 bool GameServices::knows(std::string_view achievementId) const {

@@ -18,9 +18,9 @@ class Texture;
 namespace platform::gameservices {
 
 /// The game-services client, backed by a local account. The account (display name, PNG avatar,
-/// whether it is signed in) and achievement progress are kept in the store's own namespace
-/// "gameservices", where no game key can reach it. As with a real service, every request is
-/// answered on the main thread at the end of a later frame, never the frame it was made in, and
+/// whether it is signed in) and each account's achievement progress are kept in the store's own
+/// namespace "gameservices", where no game key can reach it. As with a real service, every request
+/// is answered on the main thread at the end of a later frame, never the frame it was made in, and
 /// the account's picture arrives some frames after its sign-in.
 class GameServices : public engine::EngineModule {
 public:
@@ -82,6 +82,12 @@ public:
 
     /// The store namespace of the local account.
     static constexpr std::string_view kStoreSpace = "gameservices";
+    /// The key, in `kStoreSpace`, of the progress the account named `account` made on
+    /// `achievementId`: progress belongs to the account that earned it, so another account signed
+    /// in on the same device starts from none. A name holds no control character, so the unit
+    /// separator between the two parts keeps every pair's key apart.
+    [[nodiscard]] static std::string progressKey(std::string_view account,
+                                                 std::string_view achievementId);
 
 private:
     /// A request waiting for its answer; it runs against the store when answered.
@@ -93,6 +99,9 @@ private:
     void answer(Answer answer) { madeThisFrame_.push_back(std::move(answer)); }
     void answerWaiting(bool success);
     void signedIn(engine::StoreSpace& account);
+    /// Progress kept under the bare identifier, as before it was kept per account, goes to the
+    /// account stored then, the only one that could have earned it.
+    void adoptUnownedProgress(engine::StoreSpace& account) const;
 
     GameServicesSettings settings_;
     std::function<void()> signInScreen_;

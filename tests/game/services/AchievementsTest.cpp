@@ -16,6 +16,11 @@ using game::Achievements;
 using game::AchievementSettings;
 using platform::gameservices::GameServices;
 
+/// Where the account named `account` (the test player unless told) keeps its progress on `id`.
+std::string kept(const std::string& id, const std::string& account = "Player") {
+    return GameServices::progressKey(account, id);
+}
+
 class AchievementsTest : public testing_support::EngineFixture {
 protected:
     /// A run with a store and game services whose account knows `accountIds`.
@@ -45,7 +50,7 @@ TEST_F(AchievementsTest, EachAchievementIsReportedCompleteAndLoggedOnTheNextFram
         frames(1);
         EXPECT_EQ(reported(), 1) << id;
         EXPECT_EQ(failed(), 0) << id;
-        EXPECT_FLOAT_EQ(account.getFloat(id), 100.0f) << id;
+        EXPECT_FLOAT_EQ(account.getFloat(kept(id)), 100.0f) << id;
     }
 }
 
@@ -55,7 +60,7 @@ TEST_F(AchievementsTest, FailedReportLogsTheFailureLineOnceAndIsNotRetried) {
     frames(10);
     EXPECT_EQ(failed(), 1);
     EXPECT_EQ(reported(), 0);
-    EXPECT_FALSE(account.hasKey(AchievementSettings{}.combo));
+    EXPECT_FALSE(account.hasKey(kept(AchievementSettings{}.combo)));
 }
 
 TEST_F(AchievementsTest, RepeatedConditionReportsAgainEachTime) {
@@ -76,8 +81,8 @@ TEST_F(AchievementsTest, ConfiguredIdentifiersAreTheOnesReported) {
     game::reportAchievement(engine, Achievement::Wheel);
     frames(2);
     EXPECT_EQ(reported(), 1);
-    EXPECT_FLOAT_EQ(account.getFloat("CgkIwheel"), 100.0f);
-    EXPECT_FALSE(account.hasKey("achievement_wheel"));
+    EXPECT_FLOAT_EQ(account.getFloat(kept("CgkIwheel")), 100.0f);
+    EXPECT_FALSE(account.hasKey(kept("achievement_wheel")));
 }
 
 TEST_F(AchievementsTest, IdentifierTheAccountDoesNotKnowFails) {
@@ -104,8 +109,8 @@ TEST_F(AchievementsTest, AnAchievementEarnedSignedOutIsKeptAndReportedAtTheNextS
     game::reportAchievement(engine, Achievement::Wheel);
     frames(3);
     EXPECT_EQ(reported() + failed(), 0) << "sent while nobody was signed in";
-    EXPECT_FALSE(account.hasKey(ids.car));
-    EXPECT_FALSE(account.hasKey(ids.wheel));
+    EXPECT_FALSE(account.hasKey(kept(ids.car)));
+    EXPECT_FALSE(account.hasKey(kept(ids.wheel)));
     EXPECT_EQ(profile().getInt("UnreportedAchievementCar"), 1);
     EXPECT_EQ(profile().getInt("UnreportedAchievementWheel"), 1);
     EXPECT_FALSE(profile().hasKey("UnreportedAchievementDistance"));
@@ -119,9 +124,9 @@ TEST_F(AchievementsTest, AnAchievementEarnedSignedOutIsKeptAndReportedAtTheNextS
     game::reportKeptAchievements(engine);
     frames(3);
     EXPECT_EQ(reported(), 2);
-    EXPECT_FLOAT_EQ(account.getFloat(ids.car), 100.0f);
-    EXPECT_FLOAT_EQ(account.getFloat(ids.wheel), 100.0f);
-    EXPECT_FALSE(account.hasKey(ids.distance));
+    EXPECT_FLOAT_EQ(account.getFloat(kept(ids.car, "Zoe")), 100.0f);
+    EXPECT_FLOAT_EQ(account.getFloat(kept(ids.wheel, "Zoe")), 100.0f);
+    EXPECT_FALSE(account.hasKey(kept(ids.distance, "Zoe")));
     EXPECT_EQ(profile().getInt("UnreportedAchievementCar"), 0);
     EXPECT_EQ(profile().getInt("UnreportedAchievementWheel"), 0);
     game::reportKeptAchievements(engine);

@@ -87,7 +87,10 @@ TEST_F(GameServicesTest, ProgressIsKeptInTheServicesOwnNamespaceOnly) {
     auto& services = addSignedInServices();
     services.reportProgress("achievement_distance", 100.0, nullptr);
     frames(2);
-    EXPECT_FLOAT_EQ(store.space(GameServices::kStoreSpace).getFloat("achievement_distance"),
+    // The signed-in account's name, the unit separator, the identifier.
+    EXPECT_FLOAT_EQ(store.space(GameServices::kStoreSpace)
+                        .getFloat("Alice\x1f"
+                                  "achievement_distance"),
                     100.0f);
     EXPECT_FALSE(store.hasKey("achievement_distance")) << "leaked into the game's keys";
 }
@@ -113,7 +116,10 @@ TEST_F(GameServicesTest, ProgressIsClampedToCompletionAndNeverGoesDown) {
             services.reportProgress("achievement_distance", progress, nullptr);
         }
         frames(2);
-        EXPECT_FLOAT_EQ(account.getFloat("achievement_distance", -1.0f), c.kept) << c.name;
+        EXPECT_FLOAT_EQ(
+            account.getFloat(GameServices::progressKey("Alice", "achievement_distance"), -1.0f),
+            c.kept)
+            << c.name;
     }
 }
 
@@ -174,7 +180,82 @@ TEST_F(GameServicesTest, WithNobodySignedInAReportIsRefusedAndKeptNowhere) {
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_TRUE(answers[1].success);
     EXPECT_FALSE(answers[2].success);
-    EXPECT_FLOAT_EQ(store.space(GameServices::kStoreSpace).getFloat("achievement_distance"), 40.0f);
+    EXPECT_FLOAT_EQ(store.space(GameServices::kStoreSpace)
+                        .getFloat(GameServices::progressKey("Alice", "achievement_distance")),
+                    40.0f);
+}
+
+TEST_F(GameServicesTest, EachAccountKeepsItsOwnProgress) {
+    auto& store = addStore();
+    auto& services = addServices({{"achievement_distance", "achievement_wheel"}, false});
+    auto& account = store.space(GameServices::kStoreSpace);
+    ASSERT_TRUE(services.signInAs("Alice"));
+    services.reportProgress("achievement_distance", 100.0, nullptr);
+    frames(2);
+
+    // Another player signs in on the same device: nothing of Alice's is theirs.
+    services.signOut();
+    ASSERT_TRUE(services.signInAs("Bob"));
+    frames(2);
+    std::vector<Answer> answers;
+    services.reportProgress("achievement_distance", 30.0, recordInto(answers));
+    services.reportProgress("achievement_wheel", 100.0, recordInto(answers));
+    frames(2);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0].success && answers[1].success);
+    EXPECT_FLOAT_EQ(account.getFloat("Bob\x1f"
+                                     "achievement_distance",
+                                     -1.0f),
+                    30.0f)
+        << "Alice's completion raised Bob's progress";
+    EXPECT_FLOAT_EQ(account.getFloat("Bob\x1f"
+                                     "achievement_wheel",
+                                     -1.0f),
+                    100.0f);
+
+    services.signOut();
+    ASSERT_TRUE(services.signInAs("Alice"));
+    frames(2);
+    EXPECT_FLOAT_EQ(account.getFloat("Alice\x1f"
+                                     "achievement_distance",
+                                     -1.0f),
+                    100.0f);
+    EXPECT_FALSE(
+        account.hasKey("Alice\x1f"
+                       "achievement_wheel"))
+        << "Bob's wheel became Alice's";
+}
+
+TEST_F(GameServicesTest, ProgressKeptBeforeItWasPerAccountGoesToTheAccountStoredThen) {
+    auto& store = addStore();
+    auto& account = store.space(GameServices::kStoreSpace);
+    // As an earlier version left the store: Alice signed in, progress under the bare identifier.
+    account.setString("AccountName", "Alice");
+    account.setInt("SignedIn", 1);
+    account.setFloat("achievement_distance", 60.0f);
+    auto& services = addServices();
+    services.authenticate(true, nullptr);
+    frames(2);
+    ASSERT_TRUE(services.isSignedIn());
+    EXPECT_FALSE(account.hasKey("achievement_distance"));
+    EXPECT_FLOAT_EQ(account.getFloat("Alice\x1f"
+                                     "achievement_distance",
+                                     -1.0f),
+                    60.0f);
+
+    // Stored that way again, then a different name signs in: the progress stays Alice's.
+    account.setFloat("achievement_distance", 80.0f);
+    services.signOut();
+    ASSERT_TRUE(services.signInAs("Bob"));
+    frames(2);
+    EXPECT_FALSE(account.hasKey("achievement_distance"));
+    EXPECT_FLOAT_EQ(account.getFloat("Alice\x1f"
+                                     "achievement_distance",
+                                     -1.0f),
+                    80.0f);
+    EXPECT_FALSE(
+        account.hasKey("Bob\x1f"
+                       "achievement_distance"));
 }
 
 TEST_F(GameServicesTest, RunWithoutAStoreFailsReports) {
