@@ -82,24 +82,6 @@ void main() {
 }
 )";
 
-// A nine-pixel Gaussian along one axis in five filtered taps, scaled by `strength`; the alpha
-// of 0 lets the last pass's glow be added over the window by a plain blend.
-constexpr const char* kBlurFragment = R"(
-in vec2 uv;
-uniform sampler2D source;
-uniform vec2 texel;
-uniform float strength;
-out vec4 outColor;
-void main() {
-    vec3 c = texture(source, uv).rgb * 0.227;
-    c += (texture(source, uv + texel * 1.385).rgb + texture(source, uv - texel * 1.385).rgb) *
-         0.316;
-    c += (texture(source, uv + texel * 3.231).rgb + texture(source, uv - texel * 3.231).rgb) *
-         0.070;
-    outColor = vec4(c * strength, 0.0);
-}
-)";
-
 /// How strongly the glow adds to the scene.
 constexpr float kGlowStrength = 0.6f;
 
@@ -115,12 +97,13 @@ void setFiltering(GLuint texture, GLint filter) {
 
 PostProcess::PostProcess()
     : bright_("bloom-bright", kFullScreenVertex, kBrightFragment),
-      blur_("bloom-blur", kFullScreenVertex, kBlurFragment),
       scaleUp_("scale-up", kFullScreenVertex, kScaleUpFragment),
       addGlow_("glow-add", kRectVertex, kScaleUpFragment),
       emptyArray_(makeVertexArray()),
       rectArray_(makeVertexArray()),
-      rectBuffer_(makeBuffer()) {
+      rectBuffer_(makeBuffer()),
+      glowTexture_(makeTexture()) {
+    setFiltering(glowTexture_.get(), GL_LINEAR);
     glBindVertexArray(rectArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, rectBuffer_.get());
     glEnableVertexAttribArray(0);
@@ -161,33 +144,18 @@ void PostProcess::begin(glm::ivec2 size) {
     glViewport(0, 0, scene_.size.x, scene_.size.y);
 }
 
-void PostProcess::drawPass(const ShaderProgram& shader, GLuint source, const Target& into,
-                           glm::vec2 texel) const {
-    glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer.get());
-    glViewport(0, 0, into.size.x, into.size.y);
-    shader.use();
-    ShaderProgram::set(shader.uniform("source"), 0);
-    ShaderProgram::set(shader.uniform("texel"), texel);
-    ShaderProgram::set(shader.uniform("inset"), glm::vec2(0.0f));
+void PostProcess::brightPass() {
+    resize(brightParts_, glm::max(scene_.size / 4, glm::ivec2(1)), false);
+    glBindFramebuffer(GL_FRAMEBUFFER, brightParts_.framebuffer.get());
+    glViewport(0, 0, brightParts_.size.x, brightParts_.size.y);
+    bright_.use();
+    ShaderProgram::set(bright_.uniform("source"), 0);
+    ShaderProgram::set(bright_.uniform("texel"), 1.0f / glm::vec2(scene_.size));
+    ShaderProgram::set(bright_.uniform("inset"), glm::vec2(0.0f));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, source);
+    setFiltering(scene_.color.get(), GL_LINEAR);
     glBindVertexArray(emptyArray_.get());
     glDrawArrays(GL_TRIANGLES, 0, kWholeTargetCorners);
-}
-
-void PostProcess::bloomPasses() {
-    const glm::ivec2 size = glm::max(scene_.size / 4, glm::ivec2(1));
-    resize(glow_[0], size, false);
-    resize(glow_[1], size, false);
-    const glm::vec2 sceneTexel = 1.0f / glm::vec2(scene_.size);
-    const glm::vec2 glowTexel = 1.0f / glm::vec2(size);
-    setFiltering(scene_.color.get(), GL_LINEAR);
-    drawPass(bright_, scene_.color.get(), glow_[0], sceneTexel);
-    blur_.use();
-    ShaderProgram::set(blur_.uniform("strength"), 1.0f);
-    drawPass(blur_, glow_[0].color.get(), glow_[1], {glowTexel.x, 0.0f});
-    ShaderProgram::set(blur_.uniform("strength"), kGlowStrength);
-    drawPass(blur_, glow_[1].color.get(), glow_[0], {0.0f, glowTexel.y});
 }
 
 void PostProcess::present(glm::ivec2 window, bool bloom) {
@@ -196,10 +164,12 @@ void PostProcess::present(glm::ivec2 window, bool bloom) {
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glowPixels_ = 0;
-    const bool glow = bloom && bright_.valid() && blur_.valid() && addGlow_.valid();
+    const bool glow = bloom && bright_.valid() && addGlow_.valid();
     if (glow) {
-        bloomPasses();
-        readGlow();
+        brightPass();
+        readBrightParts();
+        blur_.apply(glowTexels_, brightParts_.size, kGlowStrength);
+        uploadGlow();
     }
     scaleUp(window, scene_);
     if (glow) {
@@ -211,18 +181,35 @@ void PostProcess::present(glm::ivec2 window, bool bloom) {
     glDepthMask(GL_TRUE);
 }
 
-void PostProcess::readGlow() {
-    const Target& glow = glow_[0];
-    glowTexels_.resize(static_cast<std::size_t>(glow.size.x) * glow.size.y * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, glow.framebuffer.get());
+void PostProcess::readBrightParts() {
+    const glm::ivec2 size = brightParts_.size;
+    glowTexels_.resize(static_cast<std::size_t>(size.x) * size.y * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, brightParts_.framebuffer.get());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, glow.size.x, glow.size.y, GL_RGBA, GL_UNSIGNED_BYTE, glowTexels_.data());
+    // In the target's own byte order, so that neither this read nor the upload of the glow
+    // reorders bytes; the blur treats the four alike.
+    glReadPixels(0, 0, size.x, size.y, GL_BGRA, GL_UNSIGNED_BYTE, glowTexels_.data());
+}
+
+void PostProcess::uploadGlow() {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, glowTexture_.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const glm::ivec2 size = brightParts_.size;
+    if (glowTextureSize_ != size) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     glowTexels_.data());
+        glowTextureSize_ = size;
+        return;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_BGRA, GL_UNSIGNED_BYTE,
+                    glowTexels_.data());
 }
 
 void PostProcess::addGlow(glm::ivec2 window) {
     rectCorners_.clear();
-    for (const GlowCells::Rect& r :
-         GlowCells::reached(glowTexels_, glow_[0].size, window, static_cast<int>(kFramePixels))) {
+    for (const GlowCells::Rect& r : GlowCells::reached(glowTexels_, brightParts_.size, window,
+                                                       static_cast<int>(kFramePixels))) {
         const glm::vec2 lo(r.min);
         const glm::vec2 hi(r.max);
         rectCorners_.insert(rectCorners_.end(), {lo, {hi.x, lo.y}, hi, lo, hi, {lo.x, hi.y}});
@@ -240,7 +227,7 @@ void PostProcess::addGlow(glm::ivec2 window) {
     ShaderProgram::set(addGlow_.uniform("scene"), 0);
     ShaderProgram::set(addGlow_.uniform("window"), glm::vec2(window));
     glActiveTexture(GL_TEXTURE0);
-    setFiltering(glow_[0].color.get(), GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, glowTexture_.get());
     glBindVertexArray(rectArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, rectBuffer_.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rectCorners_.size() * sizeof(glm::vec2)),

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/gl/GlObject.hpp"
+#include "engine/render/gl/GlowBlur.hpp"
 #include "engine/render/gl/ShaderProgram.hpp"
 
 namespace engine::gl {
@@ -39,30 +39,34 @@ private:
     };
 
     static void resize(Target& target, glm::ivec2 size, bool withDepth);
-    void drawPass(const ShaderProgram& shader, GLuint source, const Target& into,
-                  glm::vec2 texel) const;
-    void bloomPasses();
+    /// Draws the scene's bright parts, averaged over blocks of four by four pixels.
+    void brightPass();
     /// Draws the colour of `source` over the default framebuffer of `window` pixels, filtered
     /// when it is smaller.
     void scaleUp(glm::ivec2 window, const Target& source) const;
-    /// Reads the finished glow back, to find where it lights anything.
-    void readGlow();
+    /// Reads the bright parts back, to be blurred into the glow.
+    void readBrightParts();
+    /// Hands the blurred glow to its texture.
+    void uploadGlow();
     /// Adds the glow over the parts of the window of `window` pixels that it reaches.
     void addGlow(glm::ivec2 window);
 
     ShaderProgram bright_;
-    ShaderProgram blur_;
     ShaderProgram scaleUp_;
     ShaderProgram addGlow_;
     GlVertexArray emptyArray_;
     GlVertexArray rectArray_;
     GlBuffer rectBuffer_;
+    GlTexture glowTexture_;
+    glm::ivec2 glowTextureSize_{0};
+    GlowBlur blur_;
+    // The bright parts as read back, then blurred into the glow in place.
     std::vector<std::uint8_t> glowTexels_;
     std::vector<glm::vec2> rectCorners_;
     long long glowPixels_ = 0;
     Target scene_;
-    // The glow at a quarter of the scene's size, blurred back and forth between the two.
-    std::array<Target, 2> glow_;
+    // The scene's bright parts at a quarter of its size.
+    Target brightParts_;
 };
 
 }  // namespace engine::gl

@@ -256,12 +256,15 @@ TEST_F(QualityDrawTest, BloomSpreadsAGlowRoundABrightThingThatIsNotThereWithoutI
         auto& sign = addMesh(engine::MeshShapes::box({2.0f, 2.0f, 0.2f}), {1.0f, 1.0f, 1.0f, 1.0f},
                              {0.0f, 2.0f, 10.0f});
         sign.material().setUnlit(true);
+        // The second frame refills the glow made by the first.
+        frame();
         const engine::Texture image = frame();
         inside[bloom ? 1 : 0] = brightness(at(image, {0.0f, 2.0f, 9.9f}));
         beside[bloom ? 1 : 0] = brightness(at(image, {1.35f, 2.0f, 9.9f}));
         TearDown();
     }
-    EXPECT_GT(inside[0], 3 * 240) << "the sign itself is white either way";
+    EXPECT_GT(inside[0], 3 * 240) << "the sign itself is white without bloom";
+    EXPECT_GT(inside[1], 3 * 240) << "and with it: the glow adds to the scene, never hides it";
     EXPECT_LT(beside[0], 3 * 20) << "without bloom the night beside the sign stays dark";
     EXPECT_GT(beside[1], beside[0] + 3 * 15) << "with bloom the sign's glow spills over";
 }
