@@ -103,13 +103,14 @@ public:
     [[nodiscard]] RoomView* view(std::int32_t viewId);
 
 private:
-    RoomOptions options_;
+    // What relaying a stream reads comes first, in one cache line.
     std::vector<RoomPlayer> players_;
-    std::vector<BufferedEvent> buffered_;
     std::map<std::int32_t, RoomView> views_;
-    std::map<std::int32_t, std::vector<std::int32_t>> instanceViews_;
-    std::int32_t nextActor_ = 1;
     std::int32_t masterActor_ = 0;
+    std::int32_t nextActor_ = 1;
+    RoomOptions options_;
+    std::vector<BufferedEvent> buffered_;
+    std::map<std::int32_t, std::vector<std::int32_t>> instanceViews_;
 };
 
 }  // namespace relay

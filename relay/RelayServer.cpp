@@ -41,6 +41,10 @@ constexpr int kBatchingLoad = 4;
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Well under the directory's liveness timeout, so one late beat does not drop the relay.
 constexpr auto kHeartbeatInterval = std::chrono::seconds(1);
+// A connection's id carries its peer slot in the low bits, so a room finds its players' peers
+// without a search; the high bits count connections, so ids of live peers never clash.
+constexpr unsigned kSlotBits = 12;
+static_assert((1U << kSlotBits) > ENET_PROTOCOL_MAXIMUM_PEER_ID);
 // Claims skip rooms that closed or filled since they were listed; a few tries find a live one.
 constexpr int kClaimAttempts = 4;
 // Walking every peer slot costs a few microseconds; fifty times a second keeps a flood of
@@ -126,6 +130,7 @@ bool RelayServer::start() {
         return false;
     }
     sentMarks_.assign(host_->peerCount, false);
+    peersBySlot_.assign(host_->peerCount, nullptr);
     DatagramBatch::enable(host_->socket);
     // The kernel grants what its limit allows; the default buffer stays when it allows no more.
     (void)enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kReceiveBufferBytes);
@@ -196,11 +201,10 @@ void RelayServer::disconnectBackedUpPeers() {
         if (heldBytes(*enet, settings_.maxQueuedBytesPerPeer) <= settings_.maxQueuedBytesPerPeer) {
             continue;
         }
-        const auto it = peers_.find(connectionOf(enet));
-        if (it != peers_.end() && !it->second.kicked) {
-            kick(it->second, "outgoing queue above " +
-                                 std::to_string(settings_.maxQueuedBytesPerPeer) +
-                                 " bytes (the peer stopped reading)");
+        Peer* peer = peerOf(enet);
+        if (peer != nullptr && !peer->kicked) {
+            kick(*peer, "outgoing queue above " + std::to_string(settings_.maxQueuedBytesPerPeer) +
+                            " bytes (the peer stopped reading)");
             kicked = true;
         }
     }
@@ -250,9 +254,8 @@ void RelayServer::dispatch(ENetEvent& event) {
             onDisconnect(event.peer);
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
-            const auto it = peers_.find(connectionOf(event.peer));
-            if (it != peers_.end()) {
-                onReceive(it->second, {event.packet->data, event.packet->dataLength});
+            if (Peer* peer = peerOf(event.peer)) {
+                onReceive(*peer, {event.packet->data, event.packet->dataLength});
             }
             enet_packet_destroy(event.packet);
             break;
@@ -345,7 +348,8 @@ std::string RelayServer::publishedStats() const {
 
 void RelayServer::onConnect(ENetPeer* enet) {
     const auto now = Clock::now();
-    const std::uint32_t connection = nextConnection_++;
+    const auto slot = static_cast<std::uint32_t>(enet - host_->peers);
+    const std::uint32_t connection = nextConnection_++ << kSlotBits | slot;
     enet->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(connection));
     // ENet thins unreliable sends once a reliable round trip runs long, and judges again only on
     // the next reliable ones; a duel sends nearly none after the start, so a slow moment while
@@ -353,34 +357,31 @@ void RelayServer::onConnect(ENetPeer* enet) {
     // (the client is told the same), and a peer that falls behind is handled by the queue cap.
     enet_peer_throttle_configure(enet, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                  ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
-    peers_.emplace(connection,
-                   Peer{enet,
-                        connection,
-                        addressText(enet->address),
-                        hostText(enet->address),
-                        false,
-                        false,
-                        {},
-                        {},
-                        {},
-                        {},
-                        nullptr,
-                        0,
-                        {},
-                        TokenBucket(settings_.messagesPerSecond, settings_.messageBurst, now),
-                        TokenBucket(settings_.bytesPerSecond, settings_.byteBurst, now)});
+    auto& peer =
+        peers_
+            .emplace(connection,
+                     Peer{.enet = enet,
+                          .connection = connection,
+                          .messages =
+                              TokenBucket(settings_.messagesPerSecond, settings_.messageBurst, now),
+                          .bytes = TokenBucket(settings_.bytesPerSecond, settings_.byteBurst, now),
+                          .address = addressText(enet->address),
+                          .host = hostText(enet->address)})
+            .first->second;
+    peersBySlot_[slot] = &peer;
     counters_.peers = peers_.size();
 }
 
 void RelayServer::onDisconnect(ENetPeer* enet) {
-    const auto it = peers_.find(connectionOf(enet));
-    if (it == peers_.end()) {
+    Peer* peer = peerOf(enet);
+    if (peer == nullptr) {
         return;
     }
-    if (!it->second.kicked) {
-        leave(it->second);
+    if (!peer->kicked) {
+        leave(*peer);
     }
-    peers_.erase(it);
+    peersBySlot_[static_cast<std::size_t>(enet - host_->peers)] = nullptr;
+    peers_.erase(peer->connection);
     counters_.peers = peers_.size();
     enet->data = nullptr;
 }
@@ -399,6 +400,12 @@ void RelayServer::onReceive(Peer& peer, std::span<const std::uint8_t> packet) {
     if (!peer.bytes.take(static_cast<double>(packet.size()), now)) {
         return kick(peer,
                     "more than " + std::to_string(settings_.bytesPerSecond) + " bytes per second");
+    }
+    // Nearly every message is a car's state; read in place, it goes out without being decoded.
+    if (peer.greeted) {
+        if (const auto stream = StreamPacket::read(packet)) {
+            return relayStream(peer, *stream);
+        }
     }
     auto decoded = net::decode(packet);
     if (!decoded.message) {
@@ -434,7 +441,7 @@ void RelayServer::handle(Peer& peer, const net::SetNickName& m) {
     }
     room->player(peer.actor)->nickName = m.nickName;
     const auto bytes = net::encode(net::NickNameChanged{peer.actor, m.nickName});
-    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+    sendBytes(peersOf(*room, peer.actor).targets(), bytes, net::kReliableChannel);
 }
 
 void RelayServer::handle(Peer& peer, const net::JoinRandomRoom& m) {
@@ -536,7 +543,7 @@ void RelayServer::handle(Peer& peer, const net::SetPlayerProperties& m) {
     }
     room->player(peer.actor)->properties = peer.properties;
     const auto bytes = net::encode(net::PlayerPropertiesChanged{peer.actor, m.properties});
-    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+    sendBytes(peersOf(*room, peer.actor).targets(), bytes, net::kReliableChannel);
 }
 
 bool RelayServer::mergeProperties(Peer& peer, const net::PropertyTable& changes) {
@@ -566,26 +573,51 @@ void RelayServer::handle(Peer& peer, const net::RemoteCall& m) {
         }
     }
     // A call to All reaches the sender from its own client, so the relay sends to the others.
-    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+    sendBytes(peersOf(*room, peer.actor).targets(), bytes, net::kReliableChannel);
     if (m.buffered) {
         room->buffer(peer.actor, m.viewId, std::move(bytes));
     }
 }
 
 void RelayServer::handle(Peer& peer, const net::StreamUpdate& m) {
+    // An update in another form than the codec's own, which the decoder accepted: in the codec's
+    // form it reads in place, and the others get the event they would have got from any client.
+    const auto bytes = net::encode(m);
+    const auto stream = StreamPacket::read(bytes);
+    if (!stream) {
+        engine::Log::error("relay: a stream update of " + describe(peer) +
+                           " does not read back once encoded; dropped");
+        ++counters_.drops;
+        return;
+    }
+    relayStream(peer, *stream);
+}
+
+void RelayServer::relayStream(Peer& peer, const StreamPacket& stream) {
     RelayRoom* room = roomOf(peer);
-    RoomView* view = room == nullptr ? nullptr : room->view(m.viewId);
+    RoomView* view = room == nullptr ? nullptr : room->view(stream.viewId());
     if (view == nullptr) {
         ++counters_.drops;
         return;
     }
     if (view->owner != peer.actor) {
-        return kick(peer, "sent a stream for view " + std::to_string(m.viewId) + " of actor " +
-                              std::to_string(view->owner));
+        return kick(peer, "sent a stream for view " + std::to_string(stream.viewId()) +
+                              " of actor " + std::to_string(view->owner));
     }
-    checkJump(peer, *view, m.viewId, m);
-    const auto bytes = net::encode(net::StreamEvent{peer.actor, m.viewId, m.sequence, m.values});
-    sendBytes(peersOf(*room, peer.actor), bytes, net::kStreamChannel);
+    checkJump(peer, *view, stream.viewId(), stream.position());
+    const Audience audience = peersOf(*room, peer.actor);
+    if (audience.count == 0) {
+        return;
+    }
+    const std::size_t length = stream.eventBytes(peer.actor);
+    ENetPacket* packet = enet_packet_create(nullptr, length, 0);
+    if (packet == nullptr) {
+        engine::Log::error("relay: out of memory for a packet of " + std::to_string(length) +
+                           " bytes");
+        return;
+    }
+    stream.writeEvent(peer.actor, packet->data);
+    sendPacket(audience.targets(), packet, net::kStreamChannel);
 }
 
 void RelayServer::handle(Peer& peer, const net::Instantiate& m) {
@@ -612,7 +644,7 @@ void RelayServer::handle(Peer& peer, const net::Instantiate& m) {
     for (std::int32_t viewId : m.viewIds) {
         (void)room->addView(viewId, peer.actor);
     }
-    sendBytes(peersOf(*room, peer.actor), bytes, net::kReliableChannel);
+    sendBytes(peersOf(*room, peer.actor).targets(), bytes, net::kReliableChannel);
     room->buffer(peer.actor, m.viewIds.front(), std::move(bytes));
     room->keepInstance(m.viewIds);
 }
@@ -629,8 +661,8 @@ void RelayServer::handle(Peer& peer, const net::Destroy& m) {
                               std::to_string(view->owner));
     }
     room->removeInstance(m.viewId);
-    sendBytes(peersOf(*room, peer.actor), net::encode(net::DestroyEvent{peer.actor, m.viewId}),
-              net::kReliableChannel);
+    sendBytes(peersOf(*room, peer.actor).targets(),
+              net::encode(net::DestroyEvent{peer.actor, m.viewId}), net::kReliableChannel);
 }
 
 void RelayServer::handle(Peer& peer, const auto& relayMessage) {
@@ -663,9 +695,9 @@ void RelayServer::join(Peer& peer, RelayRoom& room, bool created) {
     send(peer, joined);
     // The late joiner replays the room's history after its state and before live traffic.
     for (const auto& event : room.buffered()) {
-        sendBytes({peer.enet}, event.packet, net::kReliableChannel);
+        sendBytes({&peer.enet, 1}, event.packet, net::kReliableChannel);
     }
-    sendBytes(peersOf(room, peer.actor), net::encode(net::PlayerEntered{record}),
+    sendBytes(peersOf(room, peer.actor).targets(), net::encode(net::PlayerEntered{record}),
               net::kReliableChannel);
     engine::Log::info("relay: actor " + std::to_string(peer.actor) + " joined room " + peer.room +
                       " (" + std::to_string(room.players().size()) + "/" +
@@ -725,7 +757,7 @@ void RelayServer::leave(Peer& peer) {
         engine::Log::info("relay: room " + name + " closed");
         return;
     }
-    sendBytes(peersOf(*room, 0), net::encode(net::PlayerLeft{actor, room->masterActor()}),
+    sendBytes(peersOf(*room, 0).targets(), net::encode(net::PlayerLeft{actor, room->masterActor()}),
               net::kReliableChannel);
     relist(*room);
 }
@@ -758,9 +790,8 @@ std::string RelayServer::bufferRefusal(const RelayRoom& room, std::int32_t actor
 }
 
 void RelayServer::checkJump(const Peer& peer, RoomView& view, std::int32_t viewId,
-                            const net::StreamUpdate& m) {
-    const auto* position = m.values.empty() ? nullptr : std::get_if<net::Vec3>(&m.values.front());
-    if (position == nullptr) {
+                            const std::optional<net::Vec3>& position) {
+    if (!position) {
         return;
     }
     const auto now = Clock::now();
@@ -795,10 +826,10 @@ std::string RelayServer::describe(const Peer& peer) const {
 }
 
 void RelayServer::send(const Peer& peer, const net::Message& message) {
-    sendBytes({peer.enet}, net::encode(message), net::kReliableChannel);
+    sendBytes({&peer.enet, 1}, net::encode(message), net::kReliableChannel);
 }
 
-void RelayServer::sendBytes(const std::vector<ENetPeer*>& targets, const net::Bytes& bytes,
+void RelayServer::sendBytes(std::span<ENetPeer* const> targets, const net::Bytes& bytes,
                             std::uint8_t channel) {
     if (targets.empty()) {
         return;
@@ -810,13 +841,18 @@ void RelayServer::sendBytes(const std::vector<ENetPeer*>& targets, const net::By
                            " bytes");
         return;
     }
+    sendPacket(targets, packet, channel);
+}
+
+void RelayServer::sendPacket(std::span<ENetPeer* const> targets, ENetPacket* packet,
+                             std::uint8_t channel) {
     bool queued = false;
     for (ENetPeer* target : targets) {
         if (enet_peer_send(target, channel, packet) == 0) {
             queued = true;
             markSent(target);
             ++counters_.messagesOut;
-            counters_.bytesOut += bytes.size();
+            counters_.bytesOut += packet->dataLength;
         }
     }
     if (!queued) {
@@ -832,18 +868,28 @@ void RelayServer::markSent(ENetPeer* target) {
     }
 }
 
-std::vector<ENetPeer*> RelayServer::peersOf(const RelayRoom& room, std::int32_t exceptActor) {
-    std::vector<ENetPeer*> targets;
+RelayServer::Audience RelayServer::peersOf(const RelayRoom& room, std::int32_t exceptActor) {
+    Audience audience;
     for (const auto& player : room.players()) {
-        if (player.actor == exceptActor) {
+        if (player.actor == exceptActor || audience.count == audience.peers.size()) {
             continue;
         }
-        const auto it = peers_.find(player.connection);
-        if (it != peers_.end()) {
-            targets.push_back(it->second.enet);
+        if (const Peer* peer = peerOf(player.connection)) {
+            audience.peers[audience.count++] = peer->enet;
         }
     }
-    return targets;
+    return audience;
+}
+
+RelayServer::Peer* RelayServer::peerOf(std::uint32_t connection) {
+    const std::size_t slot = connection & ((1U << kSlotBits) - 1);
+    Peer* peer = slot < peersBySlot_.size() ? peersBySlot_[slot] : nullptr;
+    return peer != nullptr && peer->connection == connection ? peer : nullptr;
+}
+
+RelayServer::Peer* RelayServer::peerOf(const ENetPeer* enet) {
+    Peer* peer = peersBySlot_[static_cast<std::size_t>(enet - host_->peers)];
+    return peer != nullptr && peer->connection == connectionOf(enet) ? peer : nullptr;
 }
 
 }  // namespace relay

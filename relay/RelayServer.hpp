@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -18,11 +20,13 @@
 #include "relay/RelayRoom.hpp"
 #include "relay/RelaySettings.hpp"
 #include "relay/RoomDirectory.hpp"
+#include "relay/StreamPacket.hpp"
 #include "relay/TokenBucket.hpp"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetEvent ENetEvent;
+typedef struct _ENetPacket ENetPacket;
 
 namespace relay {
 
@@ -89,27 +93,35 @@ public:
 
 private:
     struct Peer {
+        // What every message reads comes first, in two cache lines: with thousands of peers, a
+        // peer's next message finds little of it in cache.
         ENetPeer* enet = nullptr;
         std::uint32_t connection = 0;
+        bool greeted = false;
+        bool kicked = false;
+        std::int32_t actor = 0;
+        /// The room named by `room`, which stays open while the peer is seated in it.
+        RelayRoom* seatedIn = nullptr;
+        TokenBucket messages;
+        TokenBucket bytes;
         std::string address;
         /// The IP address alone, for the per-address caps.
         std::string host;
-        bool greeted = false;
-        bool kicked = false;
-        std::string appId;
-        std::string gameVersion;
-        std::string nickName;
-        std::string room;
-        /// The room named by `room`, which stays open while the peer is seated in it.
-        RelayRoom* seatedIn = nullptr;
-        std::int32_t actor = 0;
+        std::string appId{};
+        std::string gameVersion{};
+        std::string nickName{};
+        std::string room{};
         /// What the player published, kept across rooms so that a join carries none of it.
-        platform::netplay::PropertyTable properties;
-        TokenBucket messages;
-        TokenBucket bytes;
+        platform::netplay::PropertyTable properties{};
     };
     struct HostDeleter {
         void operator()(ENetHost* host) const;
+    };
+    /// The peers a room event goes to: at most every seat of a room.
+    struct Audience {
+        std::array<ENetPeer*, platform::netplay::kSeatRange.max> peers{};
+        std::size_t count = 0;
+        [[nodiscard]] std::span<ENetPeer* const> targets() const { return {peers.data(), count}; }
     };
 
     void dispatch(ENetEvent& event);
@@ -125,6 +137,7 @@ private:
     void handle(Peer& peer, const platform::netplay::SetPlayerProperties& m);
     void handle(Peer& peer, const platform::netplay::RemoteCall& m);
     void handle(Peer& peer, const platform::netplay::StreamUpdate& m);
+    void relayStream(Peer& peer, const StreamPacket& stream);
     void handle(Peer& peer, const platform::netplay::Instantiate& m);
     void handle(Peer& peer, const platform::netplay::Destroy& m);
     void handle(Peer& peer, const platform::netplay::JoinRoom& m);
@@ -158,15 +171,21 @@ private:
     void disconnectBackedUpPeers();
     void markSent(ENetPeer* target);
     void checkJump(const Peer& peer, RoomView& view, std::int32_t viewId,
-                   const platform::netplay::StreamUpdate& m);
+                   const std::optional<platform::netplay::Vec3>& position);
 
     [[nodiscard]] RelayRoom* roomOf(const Peer& peer);
+    /// The peer of this connection id, or null once it is gone.
+    [[nodiscard]] Peer* peerOf(std::uint32_t connection);
+    /// The peer ENet serves in this slot, or null when it is not connected.
+    [[nodiscard]] Peer* peerOf(const ENetPeer* enet);
     [[nodiscard]] std::string describe(const Peer& peer) const;
     void send(const Peer& peer, const platform::netplay::Message& message);
-    void sendBytes(const std::vector<ENetPeer*>& targets, const platform::netplay::Bytes& bytes,
+    void sendBytes(std::span<ENetPeer* const> targets, const platform::netplay::Bytes& bytes,
                    std::uint8_t channel);
+    /// Queues `packet` for every target, and frees it when none took it.
+    void sendPacket(std::span<ENetPeer* const> targets, ENetPacket* packet, std::uint8_t channel);
     /// Every seated player's peer except `exceptActor`'s.
-    [[nodiscard]] std::vector<ENetPeer*> peersOf(const RelayRoom& room, std::int32_t exceptActor);
+    [[nodiscard]] Audience peersOf(const RelayRoom& room, std::int32_t exceptActor);
 
     RelaySettings settings_;
     std::unique_ptr<RoomDirectory> ownDirectory_;
@@ -182,6 +201,8 @@ private:
     std::unique_ptr<ENetHost, HostDeleter> host_;
     bool enetInitialised_ = false;
     std::unordered_map<std::uint32_t, Peer> peers_;
+    /// The connected peers by ENet's peer slot, which the low bits of a connection id name.
+    std::vector<Peer*> peersBySlot_;
     std::map<std::string, RelayRoom> rooms_;
     std::uint32_t nextConnection_ = 1;
     RelayCounters counters_;

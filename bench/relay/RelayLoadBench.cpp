@@ -479,7 +479,8 @@ bool report(const char* path, std::size_t duels, Result r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // bench_relay [DUELS [SECONDS [WORKERS]]]: without DUELS, a ramp on one core and on all.
+    // bench_relay [DUELS [SECONDS [WORKERS]]]: without DUELS, a ramp on one core and on all;
+    // WORKERS 0 runs only one relay and the echo.
     std::vector<std::size_t> duelCounts = {100, 500, 1000, 2000};
     // One relay stops at 2,000 duels, the most players one ENet host holds; eight times that is
     // the all-core goal.
@@ -508,6 +509,9 @@ int main(int argc, char** argv) {
             oneCore = duels;
         }
         report("echo", duels, runEcho(duels, seconds));
+    }
+    if (workers == 0) {
+        return 0;
     }
     std::printf("front and %zu workers in one process\n", workers);
     std::size_t allCores = 0;

@@ -447,6 +447,26 @@ TEST_F(RelayTest, PositionJumpsAboveTheCarSpeedAreCountedAndStillRelayed) {
     EXPECT_TRUE(log_.containsPart("relay: speed flag on view 1001"));
 }
 
+// A client may write a field in a wider form than the codec does; the relay still relays it.
+TEST_F(RelayTest, AStreamUpdateInAnotherEncodingReachesThePartnerAsTheSameEvent) {
+    startRelay();
+    auto& alice = createRoom("forms");
+    auto& bob = joinRandom();
+    alice.send(net::Instantiate{"Car", {1001}, {}, {}, {}});
+    // View 1001 and the value 5 as 32-bit integers, sequence 7, one vector.
+    alice.sendBytes(
+        {0x94, 0x08, 0xCE, 0x00, 0x00, 0x03, 0xE9, 0x07, 0x92, 0xD2, 0x00, 0x00, 0x00, 0x05, 0xC7,
+         0x0C, 0x01, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x40},
+        net::kStreamChannel);
+    ASSERT_TRUE(pumpUntil([&] { return bob.last<net::StreamEvent>() != nullptr; }));
+    const auto& event = *bob.last<net::StreamEvent>();
+    EXPECT_EQ(event.sender, 1);
+    EXPECT_EQ(event.viewId, 1001);
+    EXPECT_EQ(event.sequence, 7);
+    EXPECT_EQ(event.values, (std::vector<net::Value>{std::int32_t{5}, net::Vec3{1, 2, 3}}));
+    EXPECT_EQ(relay_->counters().kicks, 0U);
+}
+
 }  // namespace
 
 namespace {
