@@ -63,6 +63,15 @@ std::string Mesh::fault(const Data& data) {
     return {};
 }
 
+const Bounds& Mesh::boundsOf(const Submesh& submesh) const {
+    for (std::size_t i = 0; i < data_.submeshes.size(); ++i) {
+        if (data_.submeshes[i] == submesh) {
+            return submeshBounds_[i];
+        }
+    }
+    return bounds_;
+}
+
 void Mesh::computeBounds() {
     if (data_.positions.empty()) {
         return;
@@ -74,6 +83,22 @@ void Mesh::computeBounds() {
         high = glm::max(high, p);
     }
     bounds_ = Bounds::fromMinMax(low, high);
+    // One mesh may hold parts far apart, as the trees and the buildings of a stretch of
+    // roadside: each part's own box tells what it is near.
+    for (const Submesh& submesh : data_.submeshes) {
+        if (submesh.indexCount == 0) {
+            submeshBounds_.push_back(bounds_);
+            continue;
+        }
+        glm::vec3 partLow = data_.positions[data_.indices[submesh.firstIndex]];
+        glm::vec3 partHigh = partLow;
+        for (std::uint32_t i = submesh.firstIndex; i < submesh.firstIndex + submesh.indexCount;
+             ++i) {
+            partLow = glm::min(partLow, data_.positions[data_.indices[i]]);
+            partHigh = glm::max(partHigh, data_.positions[data_.indices[i]]);
+        }
+        submeshBounds_.push_back(Bounds::fromMinMax(partLow, partHigh));
+    }
 }
 
 }  // namespace engine

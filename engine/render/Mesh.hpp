@@ -56,6 +56,9 @@ public:
     [[nodiscard]] const std::vector<Submesh>& submeshes() const { return data_.submeshes; }
     /// The box around every position, in the mesh's own space.
     [[nodiscard]] const Bounds& bounds() const { return bounds_; }
+    /// The box around the positions `submesh`'s triangles use, in the mesh's own space; the
+    /// whole mesh's box for a range that is not one of its submeshes.
+    [[nodiscard]] const Bounds& boundsOf(const Submesh& submesh) const;
     /// Triangles over every index.
     [[nodiscard]] std::size_t triangleCount() const { return data_.indices.size() / 3; }
     /// Has no triangle to draw.
@@ -68,6 +71,7 @@ private:
     std::string name_;
     Data data_;
     Bounds bounds_;
+    std::vector<Bounds> submeshBounds_;  // parallel to the submeshes
 };
 
 }  // namespace engine

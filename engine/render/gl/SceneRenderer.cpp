@@ -224,14 +224,14 @@ bool sphereInView(const glm::vec3& center, float radius, const glm::mat4& viewPr
     return clip.w > -radius && std::abs(clip.x) <= clip.w + pad && std::abs(clip.y) <= clip.w + pad;
 }
 
-/// A sphere round a mesh as placed in the world.
+/// A sphere round a draw's part of a mesh as placed in the world.
 struct Sphere {
     glm::vec3 center;
     float radius;
 };
 
 Sphere boundsOf(const RenderFrame::MeshDraw& draw) {
-    const Bounds& bounds = draw.mesh->bounds();
+    const Bounds& bounds = draw.mesh->boundsOf(draw.submesh);
     const glm::vec3 center(draw.localToWorld * glm::vec4(bounds.center(), 1.0f));
     const float scale = std::max({glm::length(glm::vec3(draw.localToWorld[0])),
                                   glm::length(glm::vec3(draw.localToWorld[1])),
@@ -239,9 +239,9 @@ Sphere boundsOf(const RenderFrame::MeshDraw& draw) {
     return {center, glm::length(bounds.extents()) * scale};
 }
 
-/// The box of a mesh as placed in the world: its centre and three half-edges.
+/// The box of a draw's part of a mesh as placed in the world: its centre and three half-edges.
 std::pair<glm::vec3, glm::mat3> boxOf(const RenderFrame::MeshDraw& draw) {
-    const Bounds& bounds = draw.mesh->bounds();
+    const Bounds& bounds = draw.mesh->boundsOf(draw.submesh);
     const glm::mat3 turn(draw.localToWorld);
     const glm::vec3 half = bounds.extents();
     return {glm::vec3(draw.localToWorld * glm::vec4(bounds.center(), 1.0f)),

@@ -241,6 +241,32 @@ TEST(MeshShapesTest, UnusableShapesLogAndComeOutEmpty) {
     }
 }
 
+TEST(MeshShapesTest, EachSubmeshHasTheBoxOfThePositionsItsTrianglesUse) {
+    // Two triangles far apart, each a submesh, and a position no triangle uses.
+    Mesh::Data data{
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {10, 10, 10}, {12, 10, 10}, {10, 13, 10}, {-50, 0, 0}},
+        std::vector<glm::vec3>(7, glm::vec3(0, 0, 1)),
+        std::vector<glm::vec2>(7, glm::vec2(0)),
+        {0, 1, 2, 3, 4, 5},
+        {{0, 3}, {3, 3}}};
+    const Mesh mesh("Parts", std::move(data));
+    struct Case {
+        Mesh::Submesh submesh;
+        glm::vec3 min;
+        glm::vec3 max;
+    };
+    const Case cases[] = {{{0, 3}, {0, 0, 0}, {1, 1, 0}},
+                          {{3, 3}, {10, 10, 10}, {12, 13, 10}},
+                          {{0, 6}, {-50, 0, 0}, {12, 13, 10}}};
+    for (const Case& c : cases) {
+        const engine::Bounds& box = mesh.boundsOf(c.submesh);
+        EXPECT_EQ(box.min(), c.min)
+            << "submesh " << c.submesh.firstIndex << "+" << c.submesh.indexCount;
+        EXPECT_EQ(box.max(), c.max)
+            << "submesh " << c.submesh.firstIndex << "+" << c.submesh.indexCount;
+    }
+}
+
 TEST(MeshShapesTest, MeshDataThatDoesNotMakeAMeshIsLoggedAndLeftEmpty) {
     const Mesh::Data good{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
                           {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},

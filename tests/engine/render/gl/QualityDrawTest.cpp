@@ -1,6 +1,8 @@
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,6 +20,7 @@
 
 namespace {
 
+using engine::Mesh;
 using engine::RenderQuality;
 using testing_support::GlFixture;
 
@@ -209,6 +212,48 @@ TEST_F(QualityDrawTest, AMeshLeftUnlitByLampsStaysAsDarkAsTheNightUnderALamp) {
     }
     EXPECT_GT(patch[1], 3 * 90) << "lit by the lamp above it";
     EXPECT_LT(patch[0], 3 * 30) << "left unlit by lamps";
+}
+
+TEST_F(QualityDrawTest, EachPartOfAMeshIsShadedByTheLampsThatReachThatPart) {
+    // A mesh of two boxes (as the trees and buildings of one stretch of roadside), past the
+    // end of the road: one part beside and behind a spot lamp, out of its cone, and another
+    // part either out of the cone too or just ahead of the lamp. The parts' one box holds
+    // the lamp; each part's own box tells whether the lamp reaches that part.
+    struct Case {
+        glm::vec3 other;
+        int shading;
+    };
+    constexpr glm::vec3 kLamp{0.0f, 0.6f, 100.5f};
+    for (const Case c : {Case{{30.0f, 0.5f, 105.0f}, 0}, Case{{0.0f, 0.5f, 106.0f}, 1}}) {
+        buildNight(highWithout());
+        addSpot(kLamp, {0.0f, 0.0f, 0.0f});
+        Mesh::Data data;
+        std::vector<Mesh::Submesh> parts;
+        for (const glm::vec3& at : {glm::vec3(-30.0f, 0.5f, 92.0f), c.other}) {
+            const auto box = engine::MeshShapes::box({1.0f, 1.0f, 1.0f});
+            const auto first = static_cast<std::uint32_t>(data.positions.size());
+            parts.push_back({static_cast<std::uint32_t>(data.indices.size()),
+                             static_cast<std::uint32_t>(box->indices().size())});
+            for (const glm::vec3& p : box->positions()) {
+                data.positions.push_back(p + at);
+            }
+            data.normals.insert(data.normals.end(), box->normals().begin(), box->normals().end());
+            data.uvs.insert(data.uvs.end(), box->uvs().begin(), box->uvs().end());
+            for (const std::uint32_t i : box->indices()) {
+                data.indices.push_back(first + i);
+            }
+        }
+        data.submeshes = parts;
+        auto& entity = engine->createEntity("Roadside");
+        auto material = std::make_shared<engine::Material>();
+        entity
+            .addComponent<engine::MeshRenderer>(
+                std::make_shared<const Mesh>("Roadside", std::move(data)), material)
+            .setSharedMaterials({material, material});
+        static_cast<void>(frame());
+        EXPECT_EQ(renderer->stats().shadingLamps, c.shading) << "other part at " << c.other.x;
+        TearDown();
+    }
 }
 
 TEST_F(QualityDrawTest, TwoLampsSideBySideShiningAlikeShadeAsOneLampAsBrightAsBoth) {
