@@ -39,8 +39,9 @@ void buildAccountStrip(engine::Engine& engine, engine::Entity& canvas,
         engine, "UserImage", bar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {44, 44}, {-140, 0}}, {1, 1, 1, 1});
     avatar.entity().setActive(false);
     services.userImage = &avatar;
-    services.userNameText = &ui::label(
-        engine, "UserName", bar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {130, 48}, {-45, 0}}, "GUEST", 20);
+    services.userNameText =
+        &ui::label(engine, "UserName", bar,
+                   ui::inset({{0.5f, 0.5f}, {0.5f, 0.5f}, {130, 48}, {-45, 0}}), "GUEST", 20);
     // Between the avatar and SIGN OUT: a long name shrinks, and the longest is cut short.
     services.userNameText->setBestFit(12);
     auto& toggle =

@@ -39,11 +39,14 @@ void row(engine::Engine& engine, engine::Entity& box, std::size_t index, const c
     auto& line = ui::element(engine, std::string("Library") + std::to_string(index), box,
                              {{0.5f, 1.0f}, {0.5f, 1.0f}, {370, 24}, {column, y}});
     engine::Text& shownName =
-        ui::label(engine, "Name", line, {{0.0f, 0.5f}, {0.0f, 0.5f}, {170, 24}, {85, 0}}, name, 16);
+        ui::label(engine, "Name", line, {{0.0f, 0.5f}, {0.0f, 0.5f}, {160, 24}, {80, 0}}, name, 16);
+    // The name and its licence keep apart where either runs long.
+    shownName.setBestFit(12);
     shownName.setAlignment(engine::TextAlignment::MiddleLeft);
     engine::Text& shownLicence = ui::label(
         engine, "Licence", line, {{1.0f, 0.5f}, {1.0f, 0.5f}, {200, 24}, {-100, 0}}, licence, 14);
     shownLicence.setAlignment(engine::TextAlignment::MiddleRight);
+    shownLicence.setBestFit(11);
 }
 
 }  // namespace

@@ -42,8 +42,11 @@ engine::Text& chooser(engine::Engine& engine, engine::Entity& card, FreeRideChoi
             ui::whileAlive(choice, [step, direction](FreeRideChoice& c) { (c.*step)(direction); }));
         arrow.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
     }
-    return ui::label(engine, "Value", row, {{0.5f, 0.0f}, {0.5f, 0.0f}, {150, 32}, {0, 16}}, "",
-                     14);
+    // Between the arrows and clear of them; a long road name shrinks.
+    engine::Text& value = ui::label(
+        engine, "Value", row, ui::inset({{0.5f, 0.0f}, {0.5f, 0.0f}, {150, 32}, {0, 16}}), "", 14);
+    value.setBestFit(10);
+    return value;
 }
 
 }  // namespace

@@ -38,19 +38,24 @@ void buildTopBar(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHand
         {{0.0f, 1.0f}, {1.0f, 1.0f}, {0, kTopBarHeight}, {0, -kTopBarHeight * 0.5f}}, kBar);
     auto& top = bar.entity();
     const Place left{{0.0f, 0.5f}, {0.0f, 0.5f}, {110, 48}, {0, 0}};
-    auto at = [](Place place, float x, float width) {
+    const Place right{{1.0f, 0.5f}, {1.0f, 0.5f}, {80, 48}, {0, 0}};
+    // Each label keeps the caption inset inside its slot and shrinks rather than leave it, so a
+    // longer word or a larger text size does not run up to its neighbour.
+    auto slot = [&engine, &top](const char* name, Place place, float x, float width,
+                                const char* text, int fontSize) -> engine::Text& {
         place.position.x = x;
         place.size.x = width;
-        return place;
+        engine::Text& label = ui::label(engine, name, top, ui::inset(place), text, fontSize);
+        label.setBestFit(ui::kCaptionMinFont);
+        return label;
     };
-    ui::label(engine, "CoinsCaption", top, at(left, 70, 110), "COINS", 22);
-    menu.currency = &ui::label(engine, "Currency", top, at(left, 190, 130), "0", 30);
-    ui::label(engine, "TokensCaption", top, at(left, 330, 120), "TOKENS", 22);
-    menu.token = &ui::label(engine, "Token", top, at(left, 430, 80), "0", 30);
-
-    const Place right{{1.0f, 0.5f}, {1.0f, 0.5f}, {80, 48}, {0, 0}};
-    ui::label(engine, "LevelCaption", top, at(right, -470, 80), "LVL", 22);
-    levels.expLvlText = &ui::label(engine, "Level", top, at(right, -410, 60), "0", 30);
+    slot("CoinsCaption", left, 70, 110, "COINS", 22);
+    menu.currency = &slot("Currency", left, 190, 130, "0", 30);
+    slot("TokensCaption", left, 330, 120, "TOKENS", 22);
+    menu.token = &slot("Token", left, 430, 80, "0", 30);
+    // Clear of SIGN IN on the left and of the experience bar on the right.
+    slot("LevelCaption", right, -461, 92, "LVL", 22);
+    levels.expLvlText = &slot("Level", right, -385, 60, "0", 30);
     levels.expSlider =
         &slider(engine, "ExpBar", top, {{1.0f, 0.5f}, {1.0f, 0.5f}, {300, 14}, {-200, -14}});
     levels.expText = &ui::label(engine, "Exp", top,

@@ -99,8 +99,11 @@ void stepperRow(Page& page, const std::string& name, const std::string& caption,
             {{1.0f, 0.5f}, {1.0f, 0.5f}, {60, 36}, {x, 0}}, direction < 0 ? "<" : ">",
             [&engine, step, direction] { edit(engine, [&](Settings& s) { step(s, direction); }); });
     }
-    engine::Text& value = ui::label(engine, "Value", band,
-                                    {{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 36}, {-200, 0}}, "", 24);
+    // Between the arrows and clear of them; a long value shrinks.
+    engine::Text& value =
+        ui::label(engine, "Value", band,
+                  ui::inset({{1.0f, 0.5f}, {1.0f, 0.5f}, {220, 36}, {-200, 0}}), "", 24);
+    value.setBestFit(16);
     page.controller.addRefresh(
         [label = engine::Ref<engine::Text>(&value), shown](const Settings& s) {
             if (engine::Text* text = label.get()) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -364,6 +365,84 @@ TEST(TextFitTest, EveryCaptionStandsClearOfItsButtonsOrCardsEdges) {
                         << std::lround(face->size.x / scale) << " px face";
                 }
                 EXPECT_GT(captions, 0) << "scene " << scene << ": no captions in " << language;
+            }
+        }
+    }
+}
+
+/// What a label or button shows of itself, in reference pixels: a text's ink, a button's face.
+struct Shown {
+    const engine::Entity* entity = nullptr;
+    engine::UiRect box;
+    std::string what;
+};
+
+TEST(TextFitTest, LabelsSideBySideKeepApart) {
+    // Labels and buttons of one row (children of one parent, level with each other) stay at
+    // least this far apart, so no word runs into the next one or onto a button beside it.
+    constexpr float kGapPixels = 8.0f;
+    engine::gl::FontLibrary fonts;
+    for (const int scene : {0, 1, 2}) {
+        for (const std::string_view language : game::Settings::kLanguages) {
+            for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
+                engine::Engine engine(1);
+                showScene(engine, scene, language, textScale);
+                const auto* ui = engine.findModule<engine::UiSystem>();
+                std::map<const engine::Entity*, std::vector<Shown>> rows;
+                for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+                    const float scale = item.canvas->scaleFactor();
+                    auto inReference = [scale](glm::vec2 low, glm::vec2 high) {
+                        return engine::UiRect{low / scale, (high - low) / scale};
+                    };
+                    if (item.entity->getComponent<engine::Button>()) {
+                        rows[item.entity->parent()].push_back(
+                            {item.entity, inReference(item.screenRect.min, item.screenRect.max()),
+                             ""});
+                        continue;
+                    }
+                    const auto* text = item.entity->getComponent<engine::Text>();
+                    const std::string shown = text ? ui->shownText(*text) : "";
+                    if (shown.empty()) {
+                        continue;
+                    }
+                    const TextLayout::Fitted drawn =
+                        TextLayout::drawn(fonts, shown, item.screenRect.size, text->fontSize(),
+                                          text->bestFitMinSize(), scale, ui->textScale());
+                    engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
+                    ASSERT_TRUE(atlas) << "the UI font cannot be opened";
+                    glm::vec2 low(std::numeric_limits<float>::max());
+                    glm::vec2 high(std::numeric_limits<float>::lowest());
+                    for (const TextLayout::Quad& quad : TextLayout::layout(
+                             *atlas, drawn.text, item.screenRect, text->alignment())) {
+                        low = glm::min(low, quad.min);
+                        high = glm::max(high, quad.max);
+                    }
+                    rows[item.entity->parent()].push_back(
+                        {item.entity, inReference(low, high), "\"" + shown + "\""});
+                }
+                for (const auto& [parent, row] : rows) {
+                    for (std::size_t i = 0; i < row.size(); ++i) {
+                        for (std::size_t k = i + 1; k < row.size(); ++k) {
+                            const Shown& a = row[i];
+                            const Shown& b = row[k];
+                            const float level = std::min(a.box.max().y, b.box.max().y) -
+                                                std::max(a.box.min.y, b.box.min.y);
+                            // Two buttons are spaced by their layout; lines stacked one above
+                            // the other are not side by side.
+                            if ((a.what.empty() && b.what.empty()) ||
+                                level <= 0.5f * std::min(a.box.size.y, b.box.size.y)) {
+                                continue;
+                            }
+                            const float gap = std::max(a.box.min.x, b.box.min.x) -
+                                              std::min(a.box.max().x, b.box.max().x);
+                            EXPECT_GE(gap, kGapPixels)
+                                << "scene " << scene << ": " << language << " at "
+                                << std::lround(textScale * 100) << " % " << pathOf(*a.entity) << " "
+                                << a.what << " and " << b.entity->name() << " " << b.what
+                                << " stand " << gap << " px apart";
+                        }
+                    }
+                }
             }
         }
     }
