@@ -63,7 +63,9 @@ void RelayRoom::removeInstance(std::int32_t firstViewId) {
         instanceViews_.erase(it);
     }
     for (const std::int32_t id : ids) {
-        views_.erase(id);
+        if (const auto view = findView(id); view != views_.end() && view->first == id) {
+            views_.erase(view);
+        }
         std::erase_if(buffered_, [id](const BufferedEvent& e) { return e.viewId == id; });
     }
 }
@@ -89,18 +91,36 @@ BufferedTotals RelayRoom::bufferedTotals(std::int32_t sender) const {
 }
 
 bool RelayRoom::addView(std::int32_t viewId, std::int32_t owner) {
-    return views_.try_emplace(viewId, RoomView{owner, false, false, {}, {}}).second;
+    const auto it = findView(viewId);
+    if (it != views_.end() && it->first == viewId) {
+        return false;
+    }
+    views_.insert(it, {viewId, RoomView{owner, false, false, {}, {}}});
+    return true;
 }
 
 RoomView* RelayRoom::view(std::int32_t viewId) {
+    auto it = findView(viewId);
+    const bool found = it != views_.end() && it->first == viewId;
     if (viewOwnerActor(viewId) == 0) {
         // Scene views follow the master client, so they are created on first use.
-        auto& sceneView = views_[viewId];
-        sceneView.owner = masterActor_;
-        return &sceneView;
+        if (!found) {
+            it = views_.insert(it, {viewId, RoomView{}});
+        }
+        it->second.owner = masterActor_;
+        return &it->second;
     }
-    const auto it = views_.find(viewId);
-    return it == views_.end() ? nullptr : &it->second;
+    return found ? &it->second : nullptr;
+}
+
+std::vector<std::pair<std::int32_t, RoomView>>::iterator RelayRoom::findView(std::int32_t viewId) {
+    return std::lower_bound(views_.begin(), views_.end(), viewId,
+                            [](const auto& entry, std::int32_t id) { return entry.first < id; });
+}
+
+void RelayRoom::prefetchForStream() const {
+    __builtin_prefetch(players_.data());
+    __builtin_prefetch(views_.data());
 }
 
 }  // namespace relay

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/netplay/protocol/Messages.hpp"
@@ -102,10 +103,18 @@ public:
     /// owned by the master client.
     [[nodiscard]] RoomView* view(std::int32_t viewId);
 
+    /// Asks the cache for what relaying a stream of this room reads: its players and its views.
+    void prefetchForStream() const;
+
 private:
+    /// Where the view with this id is, or would go.
+    [[nodiscard]] std::vector<std::pair<std::int32_t, RoomView>>::iterator findView(
+        std::int32_t viewId);
+
     // What relaying a stream reads comes first, in one cache line.
     std::vector<RoomPlayer> players_;
-    std::map<std::int32_t, RoomView> views_;
+    /// By view id; a room holds a handful, so one block the cache can take at once serves best.
+    std::vector<std::pair<std::int32_t, RoomView>> views_;
     std::int32_t masterActor_ = 0;
     std::int32_t nextActor_ = 1;
     RoomOptions options_;

@@ -44,7 +44,9 @@ constexpr auto kHeartbeatInterval = std::chrono::seconds(1);
 // A connection's id carries its peer slot in the low bits, so a room finds its players' peers
 // without a search; the high bits count connections, so ids of live peers never clash.
 constexpr unsigned kSlotBits = 12;
-static_assert((1U << kSlotBits) > ENET_PROTOCOL_MAXIMUM_PEER_ID);
+constexpr std::uint32_t kSlotMask = (1U << kSlotBits) - 1;
+static_assert(kSlotMask >= ENET_PROTOCOL_MAXIMUM_PEER_ID);
+constexpr std::size_t kCacheLine = 64;
 // Claims skip rooms that closed or filled since they were listed; a few tries find a live one.
 constexpr int kClaimAttempts = 4;
 // Walking every peer slot costs a few microseconds; fifty times a second keeps a flood of
@@ -175,14 +177,50 @@ void RelayServer::service(std::uint32_t timeoutMs) {
     ENetEvent event;
     int result = enet_host_service(host_.get(), &event, 0);
     while (result > 0) {
-        dispatch(event);
-        ++eventsLastPass_;
+        passEvents_.push_back(event);
         result = enet_host_check_events(host_.get(), &event);
     }
+    prefetchSenders();
+    for (ENetEvent& passEvent : passEvents_) {
+        dispatch(passEvent);
+        ++eventsLastPass_;
+    }
+    passEvents_.clear();
     flush();
     disconnectBackedUpPeers();
     sweepHalfOpen();
     heartbeatWhenDue();
+}
+
+void RelayServer::prefetchSenders() {
+    const auto senderOf = [this](const ENetEvent& event) {
+        return event.type == ENET_EVENT_TYPE_RECEIVE
+                   ? peersBySlot_[static_cast<std::size_t>(event.peer - host_->peers)]
+                   : nullptr;
+    };
+    for (const ENetEvent& event : passEvents_) {
+        if (const Peer* peer = senderOf(event)) {
+            __builtin_prefetch(peer);
+            __builtin_prefetch(reinterpret_cast<const char*>(peer) + kCacheLine);
+        }
+    }
+    for (const ENetEvent& event : passEvents_) {
+        if (const Peer* peer = senderOf(event); peer != nullptr && peer->seatedIn != nullptr) {
+            __builtin_prefetch(peer->seatedIn);
+        }
+    }
+    for (const ENetEvent& event : passEvents_) {
+        if (const Peer* peer = senderOf(event); peer != nullptr && peer->seatedIn != nullptr) {
+            peer->seatedIn->prefetchForStream();
+        }
+    }
+    for (const ENetEvent& event : passEvents_) {
+        if (const Peer* peer = senderOf(event); peer != nullptr && peer->seatedIn != nullptr) {
+            for (const auto& player : peer->seatedIn->players()) {
+                __builtin_prefetch(peersBySlot_[player.connection & kSlotMask]);
+            }
+        }
+    }
 }
 
 void RelayServer::flush() {
@@ -882,7 +920,7 @@ RelayServer::Audience RelayServer::peersOf(const RelayRoom& room, std::int32_t e
 }
 
 RelayServer::Peer* RelayServer::peerOf(std::uint32_t connection) {
-    const std::size_t slot = connection & ((1U << kSlotBits) - 1);
+    const std::size_t slot = connection & kSlotMask;
     Peer* peer = slot < peersBySlot_.size() ? peersBySlot_[slot] : nullptr;
     return peer != nullptr && peer->connection == connection ? peer : nullptr;
 }

@@ -164,6 +164,10 @@ private:
     /// Why keeping `bytes` more for `actor` would pass the room's caps, or empty when it fits.
     [[nodiscard]] std::string bufferRefusal(const RelayRoom& room, std::int32_t actor,
                                             std::size_t bytes) const;
+    /// Asks the cache for what the pass's messages will read, one step of the chain from a sender
+    /// to its room's other players at a time: with thousands of peers little of it is cached,
+    /// and following each message's chain alone waited for one miss after another.
+    void prefetchSenders();
     /// Sends everything queued on the host now, in as few system calls as batching allows.
     void flush();
     void sweepHalfOpen();
@@ -203,6 +207,8 @@ private:
     std::unordered_map<std::uint32_t, Peer> peers_;
     /// The connected peers by ENet's peer slot, which the low bits of a connection id name.
     std::vector<Peer*> peersBySlot_;
+    /// The events of the current pass, taken from ENet before any is handled.
+    std::vector<ENetEvent> passEvents_;
     std::map<std::string, RelayRoom> rooms_;
     std::uint32_t nextConnection_ = 1;
     RelayCounters counters_;
