@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/Engine.hpp"
-#include "engine/render/Camera.hpp"
 #include "engine/render/RenderWorld.hpp"
 #include "engine/ui/UiSystem.hpp"
 
@@ -48,7 +47,7 @@ void GlRenderer::draw(Engine& engine) {
     // Gathered here rather than read from the last frame: a screenshot between frames must not
     // walk entities destroyed since.
     const RenderFrame* frame = world ? &world->gather() : nullptr;
-    const Color clear = frame && frame->camera ? frame->camera->clearColor() : Color{0, 0, 0, 1};
+    const Color clear = frame && frame->camera ? scene_.background(*frame) : Color{0, 0, 0, 1};
     const glm::ivec2 sceneSize = frame ? sceneSizeFor(frame->quality) : viewport_;
     // The window has no depth buffer, so a 3D scene always draws off screen.
     const bool offScreen = frame && frame->camera;

@@ -152,10 +152,15 @@ void main() {
 }
 )";
 
+/// How far below the horizon (the sine of the angle) the sky has faded wholly into the fog.
+constexpr float kSkyFogDepth = 0.05f;
+
 // The way each corner looks, from the near plane to the far one: it varies linearly across the
 // view, so the pixels take it interpolated instead of two matrix products each.
 constexpr const char* kSkyVertex = R"(
 uniform mat4 inverseViewProjection;
+// How low a ray into the view may point and still see the sky above the fog.
+uniform float lowestSky;
 out vec3 ray;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -163,6 +168,9 @@ void main() {
     vec4 near = inverseViewProjection * vec4(ndc, -1.0, 1.0);
     vec4 far = inverseViewProjection * vec4(ndc, 1.0, 1.0);
     ray = far.xyz / far.w - near.xyz / near.w;
+    // Lower than that the sky is the fog's colour, which the clear leaves there: cut off, those
+    // pixels skip the depth test that most of them fail.
+    gl_ClipDistance[0] = ray.y - lowestSky;
     // Just inside the far plane, which clipping may drop, and behind anything drawn.
     gl_Position = vec4(ndc, 0.999998, 1.0);
 }
@@ -177,10 +185,28 @@ out vec4 outColor;
 void main() {
     float height = normalize(ray).y;
     vec3 color = mix(skyHorizon, skyTop, smoothstep(0.0, 0.45, height));
-    color = mix(fogColor, color, smoothstep(-0.05, 0.08, height));
+    color = mix(fogColor, color, smoothstep(-SKY_FOG_DEPTH, 0.08, height));
     outColor = vec4(color, 1.0);
 }
 )";
+
+std::string skyFragment() {
+    return "#define SKY_FOG_DEPTH " + std::to_string(kSkyFogDepth) + "\n" + kSkyFragment;
+}
+
+/// The lowest a ray of the sky's vertex shader may point (its height, in its own length) where
+/// some pixel may still show sky above the fog: any ray lower than the fog's depth times the
+/// longest ray to a corner is lower than the fog's depth times its own length.
+float lowestSkyRay(const glm::mat4& inverseViewProjection) {
+    float longest = 0.0f;
+    for (const glm::vec2 ndc :
+         {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+        const glm::vec4 near = inverseViewProjection * glm::vec4(ndc, -1.0f, 1.0f);
+        const glm::vec4 far = inverseViewProjection * glm::vec4(ndc, 1.0f, 1.0f);
+        longest = std::max(longest, glm::length(glm::vec3(far) / far.w - glm::vec3(near) / near.w));
+    }
+    return -kSkyFogDepth * longest;
+}
 
 glm::vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -364,12 +390,16 @@ bool SceneRenderer::Lamp::reaches(const Volume& volume) const {
 SceneRenderer::SceneRenderer(TextureCache& textures, FontLibrary& fonts)
     : textures_(textures),
       fonts_(fonts),
-      sky_("sky", kSkyVertex, kSkyFragment),
+      sky_("sky", kSkyVertex, skyFragment()),
       emptyArray_(makeVertexArray()),
       instanceBuffer_(makeBuffer()),
       glowTexture_(makeTexture()) {
     constexpr int kGlowSize = 64;
     TextureCache::upload(glowTexture_.get(), kGlowSize, kGlowSize, glowPixels(kGlowSize).data());
+}
+
+Color SceneRenderer::background(const RenderFrame& frame) const {
+    return sky_.valid() ? frame.environment.fogColor : frame.camera->clearColor();
 }
 
 void SceneRenderer::draw(const RenderFrame& frame, glm::ivec2 size, double time) {
@@ -419,15 +449,19 @@ void SceneRenderer::drawSky(const RenderFrame& frame, const glm::mat4& viewProje
         return;
     }
     sky_.use();
-    ShaderProgram::set(sky_.uniform("inverseViewProjection"), glm::inverse(viewProjection));
+    const glm::mat4 inverseViewProjection = glm::inverse(viewProjection);
+    ShaderProgram::set(sky_.uniform("inverseViewProjection"), inverseViewProjection);
+    ShaderProgram::set(sky_.uniform("lowestSky"), lowestSkyRay(inverseViewProjection));
     ShaderProgram::set(sky_.uniform("skyTop"), rgb(frame.environment.skyTopColor));
     ShaderProgram::set(sky_.uniform("skyHorizon"), rgb(frame.environment.skyHorizonColor));
     ShaderProgram::set(sky_.uniform("fogColor"), rgb(frame.environment.fogColor));
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_CLIP_DISTANCE0);
     glBindVertexArray(emptyArray_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDisable(GL_CLIP_DISTANCE0);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }
@@ -679,7 +713,8 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batchesOf(const RenderFrame& fr
     std::vector<Visible> visible;
     for (const RenderFrame::MeshDraw& draw : frame.meshes) {
         const float alpha = draw.material->color().a;
-        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f) {
+        // A merged model may leave a material's part empty, as scenery without a building.
+        if ((alpha < 1.0f) != seeThrough || alpha <= 0.0f || draw.submesh.indexCount == 0) {
             continue;
         }
         const Sphere bounds = boundsOf(draw);

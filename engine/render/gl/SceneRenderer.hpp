@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Color.hpp"
 #include "engine/render/RenderFrame.hpp"
 #include "engine/render/RenderQuality.hpp"
 #include "engine/render/gl/FontLibrary.hpp"
@@ -27,6 +28,9 @@ public:
     /// Draws with the given caches; the GL context must be current.
     SceneRenderer(TextureCache& textures, FontLibrary& fonts);
 
+    /// The colour a view must be cleared to before `draw` of `frame`, which has a camera: the
+    /// fog's, which the sky leaves below the horizon, or the camera's own without a sky.
+    [[nodiscard]] Color background(const RenderFrame& frame) const;
     /// Draws `frame` on a viewport of `size` pixels; `time` (seconds) moves the weather.
     void draw(const RenderFrame& frame, glm::ivec2 size, double time);
     /// Ends a frame of the caches.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <glm/glm.hpp>
 
 #include "GlFixture.hpp"
@@ -5,6 +7,7 @@
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/MeshShapes.hpp"
+#include "engine/render/RenderQuality.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/TextMesh.hpp"
 
@@ -17,6 +20,15 @@ constexpr engine::Color kGrass{0.2f, 0.5f, 0.2f, 1.0f};
 
 int brightness(glm::ivec3 c) {
     return c.r + c.g + c.b;
+}
+
+glm::ivec3 bytes(engine::Color c) {
+    return glm::ivec3(glm::round(glm::vec3(c.r, c.g, c.b) * 255.0f));
+}
+
+bool near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
+    const glm::ivec3 d = glm::abs(a - b);
+    return std::max({d.r, d.g, d.b}) <= tolerance;
 }
 
 /// A road on grass seen from behind a car-sized box, as a race shows it.
@@ -185,6 +197,62 @@ TEST_F(SceneDrawTest, CopiesOfAMeshWithOneMaterialShareADrawAndEachStandsAndTurn
     EXPECT_FALSE(isRed({0.0f, 0.0f, 15.0f})) << "the road between the bars";
     EXPECT_TRUE(isRed(turnedAt + glm::vec3(0.0f, 0.0f, -0.9f))) << "the turned bar lies along";
     EXPECT_FALSE(isRed(turnedAt + glm::vec3(0.9f, 0.0f, 0.0f))) << "and not across the road";
+}
+
+TEST_F(SceneDrawTest, TheSkyFillsAnEmptyViewFromItsTopDownThroughTheHorizonIntoTheFog) {
+    engine::Environment env;
+    env.skyTopColor = {0.1f, 0.2f, 0.6f, 1.0f};
+    env.skyHorizonColor = {0.6f, 0.5f, 0.3f, 1.0f};
+    env.fogColor = {0.3f, 0.6f, 0.2f, 1.0f};
+    const glm::ivec3 top = bytes(env.skyTopColor);
+    const glm::ivec3 fog = bytes(env.fogColor);
+    const glm::ivec3 clear = bytes(engine::Camera().clearColor());
+    // Level, looking down, looking up, and tilted.
+    const glm::vec3 turns[] = {
+        {0.0f, 0.0f, 0.0f}, {25.0f, 40.0f, 0.0f}, {-35.0f, 0.0f, 0.0f}, {4.0f, -70.0f, 25.0f}};
+    int fogSeen = 0;
+    int topSeen = 0;
+    int glowSeen = 0;
+    for (const glm::vec3& turn : turns) {
+        open({320, 180});
+        engine->createEntity("Settings").addComponent<engine::RenderSettings>().setEnvironment(env);
+        engine::RenderQuality quality;
+        quality.bloom = false;
+        engine->findModule<engine::RenderWorld>()->setQuality(quality);
+        auto& entity = engine->createEntity("Camera");
+        entity.setTag("MainCamera");
+        entity.transform().setEulerAngles(turn);
+        const auto& camera = entity.addComponent<engine::Camera>();
+        const engine::Texture image = frame();
+        for (int y = 0; y < drawn.y; y += 4) {
+            for (int x = 0; x < drawn.x; x += 4) {
+                const glm::vec3 ray = glm::normalize(
+                    camera.screenPointToRay(glm::vec2(x, y) + 0.5f, glm::vec2(drawn)).direction);
+                const glm::ivec3 c = pixel(image, x, y);
+                const auto where = testing::Message()
+                                   << "turn " << turn.x << "," << turn.y << "," << turn.z
+                                   << ", pixel " << x << "," << y << ", ray height " << ray.y
+                                   << ": " << c.r << "," << c.g << "," << c.b;
+                ASSERT_FALSE(near(c, clear, 2)) << where << " shows the clear colour";
+                // Wholly in the fog below the horizon; wholly the top's colour high up.
+                if (ray.y < -0.06f) {
+                    ++fogSeen;
+                    ASSERT_TRUE(near(c, fog, 2)) << where;
+                } else if (ray.y > 0.46f) {
+                    ++topSeen;
+                    ASSERT_TRUE(near(c, top, 2)) << where;
+                } else if (ray.y > -0.015f && ray.y < 0.0f) {
+                    // Just under the horizon the sky still shows through the fog.
+                    ++glowSeen;
+                    ASSERT_GT(c.r, fog.r + 8) << where;
+                }
+            }
+        }
+        TearDown();
+    }
+    EXPECT_GT(fogSeen, 100);
+    EXPECT_GT(topSeen, 100);
+    EXPECT_GT(glowSeen, 10);
 }
 
 }  // namespace
