@@ -27,10 +27,12 @@ constexpr std::size_t kEnetPacketCap = 2 * net::kMaxPlayerPropertiesMessageBytes
 constexpr double kMinJumpInterval = 0.05;
 // Under load a pass waits until this long per peer has gone by since the last one: a walk over
 // the peers costs in proportion to their count, so a host with many keeps its walks a small share
-// of the time, while a host with few relays almost at once. Measured on one core at 2,000 peers,
-// a quarter microsecond per peer (half a millisecond a pass) cut the relay's CPU by a sixth
-// against a fixed quarter millisecond, adding a quarter millisecond to the median trip.
-constexpr auto kPassIntervalPerPeer = std::chrono::nanoseconds(250);
+// of the time, while a host with few relays almost at once. Once a message cost little else, a
+// pass's three walks over 2,000 peers and its wake-up were a third of the relay's CPU: half a
+// microsecond per peer (a millisecond a pass) took an eighth off it against a quarter, adding
+// about 0.35 ms to the median trip at 1,000 duels on one host; a worker behind a front holds a
+// tenth as many peers and waits a tenth as long.
+constexpr auto kPassIntervalPerPeer = std::chrono::nanoseconds(500);
 constexpr auto kShortestPassInterval = std::chrono::microseconds(50);
 constexpr auto kLongestPassInterval = std::chrono::microseconds(1000);
 // Below this many events a pass, messages come in one by one and are relayed at once.
