@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/boot/SceneIndices.hpp"
+#include "game/garage/MenuPopup.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/profile/ProfileOf.hpp"
 #include "game/rewards/QM_ExpSystem.hpp"
@@ -277,6 +278,9 @@ void KV_MainMenuHandler::EnableMenu(engine::Entity* panel) {
 }
 
 void KV_MainMenuHandler::showPanel(engine::Entity& panel) {
+    for (MenuPopup* popup : engine().findObjectsOfType<MenuPopup>(true)) {
+        popup->close();
+    }
     for (const auto& other : switchedPanels()) {
         setActive(other, false);
     }

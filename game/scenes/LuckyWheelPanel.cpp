@@ -22,6 +22,7 @@
 #include "game/garage/KV_MainMenuHandler.hpp"
 #include "game/garage/KV_ModificationColor.hpp"
 #include "game/garage/KV_ModificationWheel.hpp"
+#include "game/garage/MenuPopup.hpp"
 #include "game/garage/QM_Sticker.hpp"
 #include "game/rewards/wheel/LuckyWheelAnimator.hpp"
 #include "game/rewards/wheel/QM_LuckyWheel.hpp"
@@ -177,6 +178,7 @@ engine::Entity& dialog(engine::Engine& engine, engine::Entity& parent, const std
     if (messageLabel) {
         *messageLabel = &text;
     }
+    box.entity().addComponent<MenuPopup>();
     box.entity().setActive(false);
     return box.entity();
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/garage/KV_MainMenuHandler.hpp"
+#include "game/garage/MenuPopup.hpp"
 #include "game/settings/HudPalette.hpp"
 #include "game/settings/SettingsListener.hpp"
 
@@ -74,6 +75,7 @@ engine::Entity& popup(engine::Engine& engine, engine::Entity& canvas, const std:
                        p->setActive(false);
                    }
                });
+    box.entity().addComponent<MenuPopup>();
     box.entity().setActive(false);
     return box.entity();
 }
