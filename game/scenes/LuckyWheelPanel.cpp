@@ -236,8 +236,8 @@ engine::Entity& buildLuckyWheelPanel(engine::Engine& engine, engine::Entity& can
     };
     // A card under the column keeps its white text readable over the garage's bright sky.
     ui::panel(engine, "Card", panel, at(40, 440), menu::kPanel).setRaycastTarget(false);
-    ui::label(engine, "Title", panel, at(190, 70), "LUCKY WHEEL", 44);
-    ui::label(engine, "Rules", panel, at(115, 70), "ONE TOKEN A SPIN", 26);
+    ui::label(engine, "Title", panel, ui::inset(at(190, 70)), "LUCKY WHEEL", 44);
+    ui::label(engine, "Rules", panel, ui::inset(at(115, 70)), "ONE TOKEN A SPIN", 26);
     Place spinPlace = at(-10, 100);
     spinPlace.size.x = 260;
     ui::button(engine, "Spin", panel, spinPlace, "SPIN",
@@ -246,7 +246,8 @@ engine::Entity& buildLuckyWheelPanel(engine::Engine& engine, engine::Entity& can
         .findChild("Text")
         ->getComponent<engine::Text>()
         ->setFontSize(44);
-    ui::label(engine, "Hint", panel, at(-115, 60), "THE PRIZE IS PAID\nWHEN THE WHEEL STOPS", 20);
+    ui::label(engine, "Hint", panel, ui::inset(at(-115, 60)),
+              "THE PRIZE IS PAID\nWHEN THE WHEEL STOPS", 20);
 
     wheel.backbttn =
         &ui::button(

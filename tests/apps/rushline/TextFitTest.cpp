@@ -298,21 +298,33 @@ TEST(TextFitTest, TheWheelsPrizesStayInsideTheirSectors) {
 }
 
 /// The face a label is laid across: its own or its parent's button, or the coloured card or
-/// badge under it when the label spans that from side to side.
+/// badge under it (its parent, or a card drawn before it beside it) when the label spans that
+/// from side to side.
 const engine::UiRect* faceUnder(const engine::Entity& label, const engine::UiRect& rect,
                                 const std::map<const engine::Entity*, engine::UiRect>& faces) {
     if (const auto own = faces.find(&label); own != faces.end()) {
         return &own->second;
     }
-    const auto parent = faces.find(label.parent());
-    if (parent == faces.end()) {
+    auto acrossIt = [&rect](const engine::UiRect& face) {
+        return std::abs(rect.min.x - face.min.x) < 1.0f &&
+               std::abs(rect.max().x - face.max().x) < 1.0f;
+    };
+    const engine::Entity* parent = label.parent();
+    if (const auto under = faces.find(parent); under != faces.end()) {
+        const bool button = parent->getComponent<engine::Button>() != nullptr;
+        return button || acrossIt(under->second) ? &under->second : nullptr;
+    }
+    if (!parent) {
         return nullptr;
     }
-    const engine::UiRect& face = parent->second;
-    const bool button = label.parent()->getComponent<engine::Button>() != nullptr;
-    const bool acrossIt =
-        std::abs(rect.min.x - face.min.x) < 1.0f && std::abs(rect.max().x - face.max().x) < 1.0f;
-    return button || acrossIt ? &face : nullptr;
+    for (const engine::Entity* sibling : parent->children()) {
+        const auto card = faces.find(sibling);
+        if (sibling != &label && card != faces.end() && acrossIt(card->second) &&
+            card->second.min.y <= rect.min.y && card->second.max().y >= rect.max().y) {
+            return &card->second;
+        }
+    }
+    return nullptr;
 }
 
 TEST(TextFitTest, EveryCaptionStandsClearOfItsButtonsOrCardsEdges) {
