@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "game/boot/SceneIndices.hpp"
 #include "game/online/NetworkSession.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/scenes/cars/CarBuilder.hpp"
@@ -32,7 +33,12 @@ void registerCarPrefabs(engine::Engine& engine) {
         const std::string name = wheels[i].wheel;
         const int design = static_cast<int>(i);
         engine.prefabs().add(name, [name, design](engine::Engine& e) -> engine::Entity& {
-            return WheelModels::build(e, name, design);
+            // A rim is fitted on every car, in the garage and on the road: the garage shows it up
+            // close, a race never nearer than the chase camera, at half the triangles.
+            const auto detail = e.activeSceneName() == kMainMenuSceneName
+                                    ? WheelModels::Detail::Menu
+                                    : WheelModels::Detail::Race;
+            return WheelModels::build(e, name, design, detail);
         });
     }
 }

@@ -17,6 +17,7 @@
 #include "engine/render/TextMesh.hpp"
 #include "game/behaviours/VehicleLight.hpp"
 #include "game/behaviours/wheelAc.hpp"
+#include "game/boot/SceneIndices.hpp"
 #include "game/profile/ProfileKeys.hpp"
 #include "game/race/KV_PlayerHandler.hpp"
 #include "game/scenes/cars/CarDesign.hpp"
@@ -361,6 +362,33 @@ TEST_F(CarPrefabsTest, EveryCatalogueWheelIsAsLargeAsTheWheelColliders) {
               std::min<std::size_t>(catalogue.size(), game::WheelModels::kDesignCount))
         << "two wheels of the catalogue share a rim design";
     EXPECT_FALSE(loggedProblems());
+}
+
+TEST_F(CarPrefabsTest, ARimFittedForTheRoadHasTheRaceDetailAndOneInTheGarageTheMenuDetail) {
+    using game::WheelModels;
+    engine.scenes().add(0, game::kMainMenuSceneName, [](engine::Engine&) {});
+    engine.scenes().add(1, "Race", [](engine::Engine&) {});
+    const auto& catalogue = racing::KV_Wheels::Instance().wheels;
+    ASSERT_GE(catalogue.size(), 2u);
+    auto fittedMesh = [&](int scene, std::size_t wheel) {
+        engine.loadFirstScene(scene);
+        engine::Entity* rim = engine.instantiate(catalogue[wheel].wheel);
+        EXPECT_NE(rim, nullptr) << catalogue[wheel].wheel;
+        return rim ? rim->getComponent<engine::MeshRenderer>()->mesh() : nullptr;
+    };
+    auto modelMesh = [&](int design, WheelModels::Detail detail) {
+        return WheelModels::build(engine, "probe", design, detail)
+            .getComponent<engine::MeshRenderer>()
+            ->mesh();
+    };
+    for (const int design : {0, 1}) {
+        const auto menu = fittedMesh(0, static_cast<std::size_t>(design));
+        const auto race = fittedMesh(1, static_cast<std::size_t>(design));
+        ASSERT_TRUE(menu && race);
+        EXPECT_EQ(menu, modelMesh(design, WheelModels::Detail::Menu)) << design;
+        EXPECT_EQ(race, modelMesh(design, WheelModels::Detail::Race)) << design;
+        EXPECT_LT(race->triangleCount(), menu->triangleCount() * 2 / 3) << design;
+    }
 }
 
 TEST_F(CarPrefabsTest, RimDesignsRepeatPastTheLastOne) {
