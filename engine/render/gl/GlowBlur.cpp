@@ -12,6 +12,10 @@ constexpr std::array<float, 5> kWeights{0.2270270f, 0.1945946f, 0.1216216f, 0.05
 constexpr int kReach = 4;
 constexpr int kChannels = 4;
 
+glm::vec4 texelAt(const std::uint8_t* bytes) {
+    return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
 }  // namespace
 
 void GlowBlur::apply(std::vector<std::uint8_t>& texels, glm::ivec2 size, float strength) {
@@ -24,52 +28,53 @@ void GlowBlur::apply(std::vector<std::uint8_t>& texels, glm::ivec2 size, float s
 }
 
 void GlowBlur::blurRows(const std::vector<std::uint8_t>& texels, glm::ivec2 size) {
-    const auto stride = static_cast<std::size_t>(size.x) * kChannels;
-    constexpr std::size_t kPad = kReach * kChannels;
-    paddedRow_.resize(stride + 2 * kPad);
-    acrossRows_.resize(stride * static_cast<std::size_t>(size.y));
+    const auto width = static_cast<std::size_t>(size.x);
+    paddedRow_.resize(width + 2 * kReach);
+    acrossRows_.resize(width * static_cast<std::size_t>(size.y));
     for (std::size_t y = 0; y < static_cast<std::size_t>(size.y); ++y) {
-        const std::uint8_t* in = texels.data() + y * stride;
-        float* padded = paddedRow_.data();
-        for (std::size_t i = 0; i < kPad; ++i) {
-            padded[i] = in[i % kChannels];
-            padded[kPad + stride + i] = in[stride - kChannels + i % kChannels];
+        const std::uint8_t* in = texels.data() + y * width * kChannels;
+        glm::vec4* padded = paddedRow_.data() + kReach;
+        for (std::size_t x = 0; x < width; ++x) {
+            padded[x] = texelAt(in + x * kChannels);
         }
-        std::copy(in, in + stride, padded + kPad);
-        float* out = acrossRows_.data() + y * stride;
-        for (std::size_t i = 0; i < stride; ++i) {
-            const float* c = padded + kPad + i;
-            out[i] = kWeights[0] * c[0] + kWeights[1] * (c[-4] + c[4]) +
-                     kWeights[2] * (c[-8] + c[8]) + kWeights[3] * (c[-12] + c[12]) +
-                     kWeights[4] * (c[-16] + c[16]);
+        std::fill(paddedRow_.begin(), paddedRow_.begin() + kReach, padded[0]);
+        std::fill(paddedRow_.end() - kReach, paddedRow_.end(), padded[width - 1]);
+        glm::vec4* out = acrossRows_.data() + y * width;
+        for (std::size_t x = 0; x < width; ++x) {
+            const glm::vec4* c = padded + x;
+            out[x] = kWeights[0] * c[0] + kWeights[1] * (c[-1] + c[1]) +
+                     kWeights[2] * (c[-2] + c[2]) + kWeights[3] * (c[-3] + c[3]) +
+                     kWeights[4] * (c[-4] + c[4]);
         }
     }
 }
 
 void GlowBlur::blurColumns(std::vector<std::uint8_t>& texels, glm::ivec2 size,
                            float strength) const {
-    const auto stride = static_cast<std::size_t>(size.x) * kChannels;
+    const auto width = static_cast<std::size_t>(size.x);
     std::array<float, kWeights.size()> scaled{};
     for (std::size_t k = 0; k < kWeights.size(); ++k) {
         scaled[k] = kWeights[k] * strength;
     }
     for (int y = 0; y < size.y; ++y) {
-        std::array<const float*, 2 * kReach + 1> rows{};
+        std::array<const glm::vec4*, 2 * kReach + 1> rows{};
         for (int k = -kReach; k <= kReach; ++k) {
             const int from = std::clamp(y + k, 0, size.y - 1);
             rows[static_cast<std::size_t>(k + kReach)] =
-                acrossRows_.data() + static_cast<std::size_t>(from) * stride;
+                acrossRows_.data() + static_cast<std::size_t>(from) * width;
         }
-        std::uint8_t* out = texels.data() + static_cast<std::size_t>(y) * stride;
-        for (std::size_t i = 0; i < stride; ++i) {
-            const float v = scaled[0] * rows[4][i] + scaled[1] * (rows[3][i] + rows[5][i]) +
-                            scaled[2] * (rows[2][i] + rows[6][i]) +
-                            scaled[3] * (rows[1][i] + rows[7][i]) +
-                            scaled[4] * (rows[0][i] + rows[8][i]);
-            out[i] = static_cast<std::uint8_t>(std::min(v, 255.0f) + 0.5f);
-        }
-        for (std::size_t i = kChannels - 1; i < stride; i += kChannels) {
-            out[i] = 0;
+        std::uint8_t* out = texels.data() + static_cast<std::size_t>(y) * width * kChannels;
+        for (std::size_t x = 0; x < width; ++x, out += kChannels) {
+            const glm::vec4 v = scaled[0] * rows[4][x] + scaled[1] * (rows[3][x] + rows[5][x]) +
+                                scaled[2] * (rows[2][x] + rows[6][x]) +
+                                scaled[3] * (rows[1][x] + rows[7][x]) +
+                                scaled[4] * (rows[0][x] + rows[8][x]);
+            // Rounded to the nearest byte; the fourth is left 0 so the glow adds by a blend.
+            const glm::vec4 rounded = glm::min(v, glm::vec4(255.0f)) + 0.5f;
+            out[0] = static_cast<std::uint8_t>(rounded.x);
+            out[1] = static_cast<std::uint8_t>(rounded.y);
+            out[2] = static_cast<std::uint8_t>(rounded.z);
+            out[3] = 0;
         }
     }
 }

@@ -21,9 +21,10 @@ private:
     void blurRows(const std::vector<std::uint8_t>& texels, glm::ivec2 size);
     void blurColumns(std::vector<std::uint8_t>& texels, glm::ivec2 size, float strength) const;
 
-    // One row with its edge texels repeated either side, and the texels blurred along rows.
-    std::vector<float> paddedRow_;
-    std::vector<float> acrossRows_;
+    // One row with its edge texels repeated either side, and the texels blurred along rows; a
+    // texel's four bytes as one vector, which the compiler keeps in one register.
+    std::vector<glm::vec4> paddedRow_;
+    std::vector<glm::vec4> acrossRows_;
 };
 
 }  // namespace engine::gl
