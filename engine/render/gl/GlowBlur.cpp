@@ -31,15 +31,21 @@ void GlowBlur::blurRows(const std::vector<std::uint8_t>& texels, glm::ivec2 size
     const auto width = static_cast<std::size_t>(size.x);
     paddedRow_.resize(width + 2 * kReach);
     acrossRows_.resize(width * static_cast<std::size_t>(size.y));
+    litRows_.resize(static_cast<std::size_t>(size.y));
     for (std::size_t y = 0; y < static_cast<std::size_t>(size.y); ++y) {
         const std::uint8_t* in = texels.data() + y * width * kChannels;
+        glm::vec4* out = acrossRows_.data() + y * width;
+        litRows_[y] = anyLight(in, width) ? 1 : 0;
+        if (litRows_[y] == 0) {
+            std::fill(out, out + width, glm::vec4(0.0f));
+            continue;
+        }
         glm::vec4* padded = paddedRow_.data() + kReach;
         for (std::size_t x = 0; x < width; ++x) {
             padded[x] = texelAt(in + x * kChannels);
         }
         std::fill(paddedRow_.begin(), paddedRow_.begin() + kReach, padded[0]);
         std::fill(paddedRow_.end() - kReach, paddedRow_.end(), padded[width - 1]);
-        glm::vec4* out = acrossRows_.data() + y * width;
         for (std::size_t x = 0; x < width; ++x) {
             const glm::vec4* c = padded + x;
             out[x] = kWeights[0] * c[0] + kWeights[1] * (c[-1] + c[1]) +
@@ -47,6 +53,15 @@ void GlowBlur::blurRows(const std::vector<std::uint8_t>& texels, glm::ivec2 size
                      kWeights[4] * (c[-4] + c[4]);
         }
     }
+}
+
+bool GlowBlur::anyLight(const std::uint8_t* row, std::size_t width) {
+    for (std::size_t x = 0; x < width * kChannels; x += kChannels) {
+        if ((row[x] | row[x + 1] | row[x + 2]) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void GlowBlur::blurColumns(std::vector<std::uint8_t>& texels, glm::ivec2 size,
@@ -58,12 +73,18 @@ void GlowBlur::blurColumns(std::vector<std::uint8_t>& texels, glm::ivec2 size,
     }
     for (int y = 0; y < size.y; ++y) {
         std::array<const glm::vec4*, 2 * kReach + 1> rows{};
+        bool lit = false;
         for (int k = -kReach; k <= kReach; ++k) {
             const int from = std::clamp(y + k, 0, size.y - 1);
             rows[static_cast<std::size_t>(k + kReach)] =
                 acrossRows_.data() + static_cast<std::size_t>(from) * width;
+            lit = lit || litRows_[static_cast<std::size_t>(from)] != 0;
         }
         std::uint8_t* out = texels.data() + static_cast<std::size_t>(y) * width * kChannels;
+        if (!lit) {
+            std::fill(out, out + width * kChannels, std::uint8_t{0});
+            continue;
+        }
         for (std::size_t x = 0; x < width; ++x, out += kChannels) {
             const glm::vec4 v = scaled[0] * rows[4][x] + scaled[1] * (rows[3][x] + rows[5][x]) +
                                 scaled[2] * (rows[2][x] + rows[6][x]) +

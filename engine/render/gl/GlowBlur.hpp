@@ -19,12 +19,16 @@ public:
 
 private:
     void blurRows(const std::vector<std::uint8_t>& texels, glm::ivec2 size);
+    /// Whether any texel of the row of `width` texels at `row` has light in its first three bytes.
+    static bool anyLight(const std::uint8_t* row, std::size_t width);
     void blurColumns(std::vector<std::uint8_t>& texels, glm::ivec2 size, float strength) const;
 
     // One row with its edge texels repeated either side, and the texels blurred along rows; a
     // texel's four bytes as one vector, which the compiler keeps in one register.
     std::vector<glm::vec4> paddedRow_;
     std::vector<glm::vec4> acrossRows_;
+    // Whether each row had any light: at night most rows have none and blur to nothing.
+    std::vector<std::uint8_t> litRows_;
 };
 
 }  // namespace engine::gl
