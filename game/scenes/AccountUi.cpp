@@ -41,11 +41,12 @@ void buildAccountStrip(engine::Engine& engine, engine::Entity& canvas,
     services.userImage = &avatar;
     services.userNameText =
         &ui::label(engine, "UserName", bar,
-                   ui::inset({{0.5f, 0.5f}, {0.5f, 0.5f}, {130, 48}, {-45, 0}}), "GUEST", 20);
+                   ui::inset({{0.5f, 0.5f}, {0.5f, 0.5f}, {120, 48}, {-50, 0}}), "GUEST", 20);
     // Between the avatar and SIGN OUT: a long name shrinks, and the longest is cut short.
     services.userNameText->setBestFit(12);
+    // Wide enough that SIGN OUT in the longer languages keeps a readable size inside its insets.
     auto& toggle =
-        ui::button(engine, "SignIn", bar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {100, 40}, {75, 0}},
+        ui::button(engine, "SignIn", bar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {120, 40}, {75, 0}},
                    "SIGN IN", ui::whileAlive(services, [](PlayServicesSystem& s) { s.SignIn(); }));
     services.signInCaption = toggle.entity().findChild("Text")->getComponent<engine::Text>();
     services.signInCaption->setFontSize(18);

@@ -54,8 +54,8 @@ void buildTopBar(engine::Engine& engine, engine::Entity& canvas, KV_MainMenuHand
     slot("TokensCaption", left, 330, 120, "TOKENS", 22);
     menu.token = &slot("Token", left, 430, 80, "0", 30);
     // Clear of SIGN IN on the left and of the experience bar on the right.
-    slot("LevelCaption", right, -461, 92, "LVL", 22);
-    levels.expLvlText = &slot("Level", right, -385, 60, "0", 30);
+    slot("LevelCaption", right, -453, 92, "LVL", 22);
+    levels.expLvlText = &slot("Level", right, -377, 60, "0", 30);
     levels.expSlider =
         &slider(engine, "ExpBar", top, {{1.0f, 0.5f}, {1.0f, 0.5f}, {300, 14}, {-200, -14}});
     levels.expText = &ui::label(engine, "Exp", top,
