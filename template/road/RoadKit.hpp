@@ -19,10 +19,8 @@ struct RoadKit {
     static constexpr float kVergeEdgeX = 45.0f;
     /// The surface is laid in stretches of about this length, each side's verge apart from the
     /// roadway: a lamp shades only the stretches its light reaches, so a car's headlights light
-    /// the ground ahead of it and not the whole piece round it. The stretch under the player's
-    /// car is shaded behind the headlights too, where the view is nearest and widest: short
-    /// stretches keep that part small.
-    static constexpr float kStretchLength = 5.0f;
+    /// the ground ahead of it and not the whole piece round it.
+    static constexpr float kStretchLength = 10.0f;
 
     /// Asphalt and shoulders of one stretch, from z = 0 along +z, centred on x = 0.
     std::shared_ptr<const engine::Mesh> roadway;

@@ -93,7 +93,7 @@ protected:
 
 TEST_F(RoadSurfaceTest, TheGroundOfAPieceIsLaidInStretchesThatCoverItOnceEdgeToEdge) {
     // A 50 m piece of four 3.5 m lanes: asphalt to 7 m, shoulders to 10 m, grass to 45 m,
-    // in ten stretches of 5 m.
+    // in five stretches of 10 m.
     struct Expected {
         float x;
         const char* material;
@@ -103,34 +103,34 @@ TEST_F(RoadSurfaceTest, TheGroundOfAPieceIsLaidInStretchesThatCoverItOnceEdgeToE
                                {6.5f, "Asphalt"},   {7.5f, "Shoulder"}, {9.5f, "Shoulder"},
                                {10.5f, "Grass"},    {30.0f, "Grass"},   {44.0f, "Grass"}};
     const std::vector<Face> faces = groundOf(RoadSettings{});
-    for (float z = 0.35f; z < 50.0f; z += 2.0f) {
+    for (float z = 0.5f; z < 50.0f; z += 2.0f) {
         for (const Expected& point : across) {
             const std::vector<std::string> under = groundAt(faces, {point.x, z});
             ASSERT_EQ(under.size(), 1u) << "ground at x " << point.x << ", z " << z;
             EXPECT_EQ(under.front(), point.material) << "at x " << point.x << ", z " << z;
         }
     }
-    ASSERT_EQ(extents.size(), 30u) << "ten stretches of roadway and two verges";
+    ASSERT_EQ(extents.size(), 15u) << "five stretches of roadway and two verges";
     for (const glm::vec3& size : extents) {
         // No part longer than a stretch, so a lamp shades only the stretches it reaches.
-        EXPECT_NEAR(size.z, 5.0f, 1e-3f);
+        EXPECT_NEAR(size.z, 10.0f, 1e-3f);
         EXPECT_LE(size.x, 35.01f);
     }
 }
 
-TEST_F(RoadSurfaceTest, StretchesDivideAPieceWhoseLengthIsNoMultipleOfFive) {
+TEST_F(RoadSurfaceTest, StretchesDivideAPieceWhoseLengthIsNoMultipleOfTen) {
     RoadSettings settings;
     settings.pieceLength = 34.0f;
     const std::vector<Face> faces = groundOf(settings);
-    // Seven stretches of 4.86 m meeting end to end: no gap at the joins, none past the end.
-    for (const float z : {0.1f, 4.8f, 4.9f, 24.2f, 24.3f, 33.9f}) {
+    // Three stretches of 11.33 m meeting end to end: no gap at the joins, none past the end.
+    for (const float z : {0.1f, 11.3f, 11.4f, 22.6f, 22.7f, 33.9f}) {
         EXPECT_EQ(groundAt(faces, {0.0f, z}).size(), 1u) << "the asphalt at z " << z;
         EXPECT_EQ(groundAt(faces, {-30.0f, z}).size(), 1u) << "the grass at z " << z;
     }
     EXPECT_TRUE(groundAt(faces, {0.0f, 34.1f}).empty());
-    ASSERT_EQ(extents.size(), 21u);
+    ASSERT_EQ(extents.size(), 9u);
     for (const glm::vec3& size : extents) {
-        EXPECT_NEAR(size.z, 34.0f / 7.0f, 1e-3f);
+        EXPECT_NEAR(size.z, 34.0f / 3.0f, 1e-3f);
     }
 }
 
