@@ -460,4 +460,39 @@ TEST(TextFitTest, LabelsSideBySideKeepApart) {
     }
 }
 
+TEST(TextFitTest, SignOutReadsAtAUsableSizeInEveryLanguage) {
+    // Signed in, the top bar's small toggle reads SIGN OUT, long in German and Turkish; shrunk to
+    // fit inside its insets it must still read at the size captions are never drawn below.
+    constexpr float kSmallestReadable = 14.0f;
+    engine::gl::FontLibrary fonts;
+    for (const std::string_view language : game::Settings::kLanguages) {
+        for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
+            engine::Engine engine(1);
+            showScene(engine, 1, language, textScale);
+            const auto* services = engine.findObjectOfType<game::PlayServicesSystem>(true);
+            ASSERT_TRUE(services && services->signInCaption.get());
+            engine::Text& caption = *services->signInCaption.get();
+            // Set after the frame: the next one would put back the signed-out caption.
+            caption.setText(std::string(game::PlayServicesSystem::kSignOutCaption));
+            const auto* ui = engine.findModule<engine::UiSystem>();
+            int found = 0;
+            for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+                if (item.entity != &caption.entity()) {
+                    continue;
+                }
+                ++found;
+                const float scale = item.canvas->scaleFactor();
+                const TextLayout::Fitted drawn = TextLayout::drawn(
+                    fonts, ui->shownText(caption), item.screenRect.size, caption.fontSize(),
+                    caption.bestFitMinSize(), scale, ui->textScale());
+                EXPECT_EQ(drawn.text, ui->shownText(caption)) << language << ": cut short";
+                EXPECT_GE(static_cast<float>(drawn.pixelSize) / scale, kSmallestReadable - 0.5f)
+                    << language << " at " << std::lround(textScale * 100) << " % \""
+                    << ui->shownText(caption) << "\"";
+            }
+            EXPECT_EQ(found, 1) << language;
+        }
+    }
+}
+
 }  // namespace
