@@ -80,9 +80,6 @@ void KV_ModificationUpgrade::OnClick() {
     }
     Profile profile = profileOf(engine());
     if (profile.getInt(keys::kCurrency) < upgradePrice) {
-        if (engine::Entity* panel = enoughMoneyPanel.get()) {
-            panel->setActive(true);
-        }
         return;
     }
     upgrade(*handler);

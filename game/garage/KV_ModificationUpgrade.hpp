@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/core/Entity.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -33,11 +32,8 @@ public:
     /// The price text; its image is the nearest image above it.
     engine::Ref<engine::Text> priceLabel;
     engine::Ref<engine::Image> priceImage;
-    /// Shown when the coins are short, so the tap is not lost without a word.
-    engine::Ref<engine::Entity> enoughMoneyPanel;
 
-    /// Buys the next level or the part when coins allow, else shows `enoughMoneyPanel`; a bought
-    /// siren toggles its lights.
+    /// Buys the next level or the part when coins allow; a bought siren toggles its lights.
     void OnClick();
 
 protected:

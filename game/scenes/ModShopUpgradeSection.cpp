@@ -108,7 +108,6 @@ void upgradeCard(Shop& shop, engine::Entity& upgrades, const Card& card, int ind
     item.upgradeClass = card.upgrade;
     item.upgradePrice = card.price;
     item.priceLabel = &ui::label(shop.engine, "Price", buyFace.entity(), ui::kFill, "", 20);
-    item.enoughMoneyPanel = &shop.noCoinsPanel;
     buy.addListener(ui::whileAlive(item, [](KV_ModificationUpgrade& u) { u.OnClick(); }));
 }
 

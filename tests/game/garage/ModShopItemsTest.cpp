@@ -191,8 +191,7 @@ TEST_F(ModShopItemsTest, SpeedFromLevelFourReachesFiveThenReadsUpgradedAndCostsN
     frames(1);
     EXPECT_EQ(applier().speedLevel(), 4) << "too few coins buy nothing";
     EXPECT_EQ(coins(), speed.upgradePrice - 1);
-    EXPECT_TRUE(shown("NotEnoughCoins")) << "a tap short of coins says why nothing was bought";
-    closePopups();
+    EXPECT_FALSE(shown("NotEnoughCoins")) << "upgrades show no panel";
 
     setCoins(speed.upgradePrice);
     frames(1);
