@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,28 @@ TEST(TextFitTest, TheWheelsPrizesStayInsideTheirSectors) {
     }
 }
 
+/// The screen rectangle that `shown` covers with ink, drawn as `text` in `item`; none when the UI
+/// font cannot be opened.
+std::optional<engine::UiRect> inkOf(engine::gl::FontLibrary& fonts, const engine::UiSystem& ui,
+                                    const engine::UiSystem::DrawItem& item,
+                                    const engine::Text& text, const std::string& shown) {
+    const TextLayout::Fitted drawn =
+        TextLayout::drawn(fonts, shown, item.screenRect.size, text.fontSize(),
+                          text.bestFitMinSize(), item.canvas->scaleFactor(), ui.textScale());
+    engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
+    if (!atlas) {
+        return std::nullopt;
+    }
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (const TextLayout::Quad& quad :
+         TextLayout::layout(*atlas, drawn.text, item.screenRect, text.alignment())) {
+        low = glm::min(low, quad.min);
+        high = glm::max(high, quad.max);
+    }
+    return engine::UiRect{low, high - low};
+}
+
 /// The face a label is laid across: its own or its parent's button, or the coloured card or
 /// badge under it (its parent, or a card drawn before it beside it) when the label spans that
 /// from side to side.
@@ -356,20 +379,10 @@ TEST(TextFitTest, EveryCaptionStandsClearOfItsButtonsOrCardsEdges) {
                     }
                     ++captions;
                     const float scale = item.canvas->scaleFactor();
-                    const TextLayout::Fitted drawn =
-                        TextLayout::drawn(fonts, shown, item.screenRect.size, text->fontSize(),
-                                          text->bestFitMinSize(), scale, ui->textScale());
-                    engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
-                    ASSERT_TRUE(atlas) << "the UI font cannot be opened";
-                    float left = face->max().x;
-                    float right = face->min.x;
-                    for (const TextLayout::Quad& quad : TextLayout::layout(
-                             *atlas, drawn.text, item.screenRect, text->alignment())) {
-                        left = std::min(left, quad.min.x);
-                        right = std::max(right, quad.max.x);
-                    }
+                    const std::optional<engine::UiRect> ink = inkOf(fonts, *ui, item, *text, shown);
+                    ASSERT_TRUE(ink) << "the UI font cannot be opened";
                     const float margin =
-                        std::min(left - face->min.x, face->max().x - right) / scale;
+                        std::min(ink->min.x - face->min.x, face->max().x - ink->max().x) / scale;
                     EXPECT_GE(margin, kMarginPixels)
                         << "scene " << scene << ": " << language << " at "
                         << std::lround(textScale * 100) << " % " << pathOf(*item.entity) << " \""
@@ -417,20 +430,10 @@ TEST(TextFitTest, LabelsSideBySideKeepApart) {
                     if (shown.empty()) {
                         continue;
                     }
-                    const TextLayout::Fitted drawn =
-                        TextLayout::drawn(fonts, shown, item.screenRect.size, text->fontSize(),
-                                          text->bestFitMinSize(), scale, ui->textScale());
-                    engine::gl::GlyphAtlas* atlas = fonts.atlas(drawn.pixelSize);
-                    ASSERT_TRUE(atlas) << "the UI font cannot be opened";
-                    glm::vec2 low(std::numeric_limits<float>::max());
-                    glm::vec2 high(std::numeric_limits<float>::lowest());
-                    for (const TextLayout::Quad& quad : TextLayout::layout(
-                             *atlas, drawn.text, item.screenRect, text->alignment())) {
-                        low = glm::min(low, quad.min);
-                        high = glm::max(high, quad.max);
-                    }
+                    const std::optional<engine::UiRect> ink = inkOf(fonts, *ui, item, *text, shown);
+                    ASSERT_TRUE(ink) << "the UI font cannot be opened";
                     rows[item.entity->parent()].push_back(
-                        {item.entity, inReference(low, high), "\"" + shown + "\""});
+                        {item.entity, inReference(ink->min, ink->max()), "\"" + shown + "\""});
                 }
                 for (const auto& [parent, row] : rows) {
                     for (std::size_t i = 0; i < row.size(); ++i) {
