@@ -298,6 +298,21 @@ TEST(TextFitTest, TheWheelsPrizesStayInsideTheirSectors) {
     }
 }
 
+/// Calls `check` with each of the first three scenes laid out in every language at the normal
+/// and the largest text size.
+template <typename Check>
+void forEachLayout(Check check) {
+    for (const int scene : {0, 1, 2}) {
+        for (const std::string_view language : game::Settings::kLanguages) {
+            for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
+                engine::Engine engine(1);
+                showScene(engine, scene, language, textScale);
+                check(engine.findModule<engine::UiSystem>(), scene, language, textScale);
+            }
+        }
+    }
+}
+
 /// The screen rectangle that `shown` covers with ink, drawn as `text` in `item`; none when the UI
 /// font cannot be opened.
 std::optional<engine::UiRect> inkOf(engine::gl::FontLibrary& fonts, const engine::UiSystem& ui,
@@ -355,44 +370,36 @@ TEST(TextFitTest, EveryCaptionStandsClearOfItsButtonsOrCardsEdges) {
     // glance, as cut; each keeps at least this much of the face on either side.
     constexpr float kMarginPixels = 6.0f;
     engine::gl::FontLibrary fonts;
-    for (const int scene : {0, 1, 2}) {
-        for (const std::string_view language : game::Settings::kLanguages) {
-            for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
-                engine::Engine engine(1);
-                showScene(engine, scene, language, textScale);
-                const auto* ui = engine.findModule<engine::UiSystem>();
-                std::map<const engine::Entity*, engine::UiRect> faces;
-                int captions = 0;
-                for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
-                    const auto* image = item.entity->getComponent<engine::Image>();
-                    if (item.entity->getComponent<engine::Button>() ||
-                        (image && image->color().a > 0.5f)) {
-                        faces[item.entity] = item.screenRect;
-                    }
-                    const auto* text = item.entity->getComponent<engine::Text>();
-                    const std::string shown = text ? ui->shownText(*text) : "";
-                    const engine::UiRect* face =
-                        shown.empty() ? nullptr : faceUnder(*item.entity, item.screenRect, faces);
-                    // The pedals are the vehicle package's own, laid out by it.
-                    if (!face || item.canvas->entity().name() == "Vehicle Controls") {
-                        continue;
-                    }
-                    ++captions;
-                    const float scale = item.canvas->scaleFactor();
-                    const std::optional<engine::UiRect> ink = inkOf(fonts, *ui, item, *text, shown);
-                    ASSERT_TRUE(ink) << "the UI font cannot be opened";
-                    const float margin =
-                        std::min(ink->min.x - face->min.x, face->max().x - ink->max().x) / scale;
-                    EXPECT_GE(margin, kMarginPixels)
-                        << "scene " << scene << ": " << language << " at "
-                        << std::lround(textScale * 100) << " % " << pathOf(*item.entity) << " \""
-                        << shown << "\" stands " << margin << " px from the edge of its "
-                        << std::lround(face->size.x / scale) << " px face";
-                }
-                EXPECT_GT(captions, 0) << "scene " << scene << ": no captions in " << language;
+    forEachLayout([&](const engine::UiSystem* ui, int scene, std::string_view language,
+                      float textScale) {
+        std::map<const engine::Entity*, engine::UiRect> faces;
+        int captions = 0;
+        for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+            const auto* image = item.entity->getComponent<engine::Image>();
+            if (item.entity->getComponent<engine::Button>() || (image && image->color().a > 0.5f)) {
+                faces[item.entity] = item.screenRect;
             }
+            const auto* text = item.entity->getComponent<engine::Text>();
+            const std::string shown = text ? ui->shownText(*text) : "";
+            const engine::UiRect* face =
+                shown.empty() ? nullptr : faceUnder(*item.entity, item.screenRect, faces);
+            // The pedals are the vehicle package's own, laid out by it.
+            if (!face || item.canvas->entity().name() == "Vehicle Controls") {
+                continue;
+            }
+            ++captions;
+            const float scale = item.canvas->scaleFactor();
+            const std::optional<engine::UiRect> ink = inkOf(fonts, *ui, item, *text, shown);
+            ASSERT_TRUE(ink) << "the UI font cannot be opened";
+            const float margin =
+                std::min(ink->min.x - face->min.x, face->max().x - ink->max().x) / scale;
+            EXPECT_GE(margin, kMarginPixels)
+                << "scene " << scene << ": " << language << " at " << std::lround(textScale * 100)
+                << " % " << pathOf(*item.entity) << " \"" << shown << "\" stands " << margin
+                << " px from the edge of its " << std::lround(face->size.x / scale) << " px face";
         }
-    }
+        EXPECT_GT(captions, 0) << "scene " << scene << ": no captions in " << language;
+    });
 }
 
 /// What a label or button shows of itself, in reference pixels: a text's ink, a button's face.
@@ -407,60 +414,53 @@ TEST(TextFitTest, LabelsSideBySideKeepApart) {
     // least this far apart, so no word runs into the next one or onto a button beside it.
     constexpr float kGapPixels = 8.0f;
     engine::gl::FontLibrary fonts;
-    for (const int scene : {0, 1, 2}) {
-        for (const std::string_view language : game::Settings::kLanguages) {
-            for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
-                engine::Engine engine(1);
-                showScene(engine, scene, language, textScale);
-                const auto* ui = engine.findModule<engine::UiSystem>();
-                std::map<const engine::Entity*, std::vector<Shown>> rows;
-                for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
-                    const float scale = item.canvas->scaleFactor();
-                    auto inReference = [scale](glm::vec2 low, glm::vec2 high) {
-                        return engine::UiRect{low / scale, (high - low) / scale};
-                    };
-                    if (item.entity->getComponent<engine::Button>()) {
-                        rows[item.entity->parent()].push_back(
-                            {item.entity, inReference(item.screenRect.min, item.screenRect.max()),
-                             ""});
+    forEachLayout([&](const engine::UiSystem* ui, int scene, std::string_view language,
+                      float textScale) {
+        std::map<const engine::Entity*, std::vector<Shown>> rows;
+        for (const engine::UiSystem::DrawItem& item : ui->drawList()) {
+            const float scale = item.canvas->scaleFactor();
+            auto inReference = [scale](glm::vec2 low, glm::vec2 high) {
+                return engine::UiRect{low / scale, (high - low) / scale};
+            };
+            if (item.entity->getComponent<engine::Button>()) {
+                rows[item.entity->parent()].push_back(
+                    {item.entity, inReference(item.screenRect.min, item.screenRect.max()), ""});
+                continue;
+            }
+            const auto* text = item.entity->getComponent<engine::Text>();
+            const std::string shown = text ? ui->shownText(*text) : "";
+            if (shown.empty()) {
+                continue;
+            }
+            const std::optional<engine::UiRect> ink = inkOf(fonts, *ui, item, *text, shown);
+            ASSERT_TRUE(ink) << "the UI font cannot be opened";
+            rows[item.entity->parent()].push_back(
+                {item.entity, inReference(ink->min, ink->max()), "\"" + shown + "\""});
+        }
+        for (const auto& [parent, row] : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                for (std::size_t k = i + 1; k < row.size(); ++k) {
+                    const Shown& a = row[i];
+                    const Shown& b = row[k];
+                    const float level =
+                        std::min(a.box.max().y, b.box.max().y) - std::max(a.box.min.y, b.box.min.y);
+                    // Two buttons are spaced by their layout; lines stacked one above
+                    // the other are not side by side.
+                    if ((a.what.empty() && b.what.empty()) ||
+                        level <= 0.5f * std::min(a.box.size.y, b.box.size.y)) {
                         continue;
                     }
-                    const auto* text = item.entity->getComponent<engine::Text>();
-                    const std::string shown = text ? ui->shownText(*text) : "";
-                    if (shown.empty()) {
-                        continue;
-                    }
-                    const std::optional<engine::UiRect> ink = inkOf(fonts, *ui, item, *text, shown);
-                    ASSERT_TRUE(ink) << "the UI font cannot be opened";
-                    rows[item.entity->parent()].push_back(
-                        {item.entity, inReference(ink->min, ink->max()), "\"" + shown + "\""});
-                }
-                for (const auto& [parent, row] : rows) {
-                    for (std::size_t i = 0; i < row.size(); ++i) {
-                        for (std::size_t k = i + 1; k < row.size(); ++k) {
-                            const Shown& a = row[i];
-                            const Shown& b = row[k];
-                            const float level = std::min(a.box.max().y, b.box.max().y) -
-                                                std::max(a.box.min.y, b.box.min.y);
-                            // Two buttons are spaced by their layout; lines stacked one above
-                            // the other are not side by side.
-                            if ((a.what.empty() && b.what.empty()) ||
-                                level <= 0.5f * std::min(a.box.size.y, b.box.size.y)) {
-                                continue;
-                            }
-                            const float gap = std::max(a.box.min.x, b.box.min.x) -
-                                              std::min(a.box.max().x, b.box.max().x);
-                            EXPECT_GE(gap, kGapPixels)
-                                << "scene " << scene << ": " << language << " at "
-                                << std::lround(textScale * 100) << " % " << pathOf(*a.entity) << " "
-                                << a.what << " and " << b.entity->name() << " " << b.what
-                                << " stand " << gap << " px apart";
-                        }
-                    }
+                    const float gap =
+                        std::max(a.box.min.x, b.box.min.x) - std::min(a.box.max().x, b.box.max().x);
+                    EXPECT_GE(gap, kGapPixels)
+                        << "scene " << scene << ": " << language << " at "
+                        << std::lround(textScale * 100) << " % " << pathOf(*a.entity) << " "
+                        << a.what << " and " << b.entity->name() << " " << b.what << " stand "
+                        << gap << " px apart";
                 }
             }
         }
-    }
+    });
 }
 
 TEST(TextFitTest, SignOutReadsAtAUsableSizeInEveryLanguage) {
