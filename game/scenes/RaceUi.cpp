@@ -64,11 +64,12 @@ engine::Text& captionedValue(engine::Engine& engine, const std::string& name,
 
 void buildRevCounter(engine::Engine& engine, engine::Entity& gameplay,
                      RaceDashboardDisplay& display) {
+    // Above the on-screen gas pedal in the corner, as wide as it.
     engine::Image& dial =
         ui::panel(engine, "RevCounter", gameplay,
-                  {{1.0f, 0.0f}, {1.0f, 0.0f}, {240, 240}, {-140, 140}}, kHudPanel);
+                  {{1.0f, 0.0f}, {1.0f, 0.0f}, {150, 160}, {-99, 366}}, kHudPanel);
     engine::Image& needle = ui::panel(engine, "Needle", dial.entity(),
-                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {10, 100}, {0, 0}}, kNeedle);
+                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {8, 62}, {0, 8}}, kNeedle);
     // Turned about the dial's centre, where its foot sits.
     needle.entity().getComponent<engine::RectTransform>()->setPivot({0.5f, 0.0f});
     display.devir = &needle;
@@ -76,9 +77,9 @@ void buildRevCounter(engine::Engine& engine, engine::Entity& gameplay,
         e.getComponent<engine::Image>()->setColor(hudPalette(s.colourBlindHud).needle);
     });
     display.speed = &ui::label(engine, "Speed", dial.entity(),
-                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 56}, {0, -46}}, "0", 44);
-    ui::label(engine, "Unit", dial.entity(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {200, 28}, {0, -90}},
-              "KM/H", 20);
+                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {134, 40}, {0, -30}}, "0", 36);
+    ui::label(engine, "Unit", dial.entity(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {134, 22}, {0, -62}},
+              "KM/H", 18);
 }
 
 void buildEscapeDisplay(engine::Engine& engine, engine::Entity& gameplay,
@@ -99,10 +100,9 @@ void buildEscapeDisplay(engine::Engine& engine, engine::Entity& gameplay,
                                  {{0.5f, 0.0f}, {0.5f, 0.0f}, {400, 20}, {0, -25}});
     display.bombSlider->setValue(1.0f);
     // The pursuer rises from just above the bottom banner towards the car as the lead shrinks;
-    // the lane's origin is where it catches the car. The brake pedal begins 36 units right of
-    // the centre, so the pursuer runs a little left of the car, clear of it.
+    // the lane's origin is where it catches the car.
     auto& lane = ui::element(engine, "PursuerLane", gameplay,
-                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {-40, 360}});
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 0}, {0, 360}});
     engine::Image& pursuer = ui::panel(
         engine, "Pursuer", lane, {{0.5f, 0.5f}, {0.5f, 0.5f}, {120, 100}, {0, -200}}, kPursuer);
     ui::label(engine, "Text", pursuer.entity(), ui::kCaption, "POLICE", 26).setBestFit(14);
@@ -119,7 +119,7 @@ void buildEscapeDisplay(engine::Engine& engine, engine::Entity& gameplay,
 
 /// The HUD: score, time, distance along the top with the escape's badge and lead below the time,
 /// the combo, oncoming and high-speed panels at the sides, the pursuer's lane at the bottom
-/// centre and the rev counter with the speed at the bottom right.
+/// centre and the rev counter with the speed at the right, above the corner's gas pedal.
 void buildHud(engine::Engine& engine, engine::Entity& gameplay, RaceDashboardDisplay& display) {
     display.score =
         &captionedValue(engine, "Score", gameplay,
@@ -137,7 +137,7 @@ void buildHud(engine::Engine& engine, engine::Entity& gameplay, RaceDashboardDis
                         {{0.0f, 0.5f}, {0.0f, 0.5f}, {260, 80}, {150, -40}}, "ONCOMING", "0.0");
     display.highSpeed =
         &captionedValue(engine, "HighSpeed", gameplay,
-                        {{1.0f, 0.5f}, {1.0f, 0.5f}, {260, 80}, {-150, 60}}, "HIGH SPEED", "0.0");
+                        {{1.0f, 0.5f}, {1.0f, 0.5f}, {260, 80}, {-150, 160}}, "HIGH SPEED", "0.0");
     buildEscapeDisplay(engine, gameplay, display);
     buildRevCounter(engine, gameplay, display);
 }

@@ -17,11 +17,15 @@ constexpr glm::vec2 kButtonSize{150.0f, 150.0f};
 constexpr float kMargin = 24.0f;
 // A standard banner is 100 units high at the bottom centre; the controls sit above it.
 constexpr float kBottom = 112.0f;
-// The rev counter fills the bottom-right corner this far in; the pedals start beyond it.
-constexpr float kRightInset = 280.0f;
+constexpr int kCaptionSize = 34;
+// A caption keeps this far from its button's sides and shrinks for a long word (German BREMSE).
+constexpr float kCaptionInset = 8.0f;
+constexpr int kCaptionMinSize = 20;
 
 /// A translucent square with a caption, anchored to a bottom corner, `slot` buttons in from the
-/// first place on that side, `row` buttons up.
+/// corner, `row` buttons up. The player's car drives in the middle of the screen, up to two
+/// thirds of the screen's width on a 4:3 one for the largest cars; two buttons a side from the
+/// corners keep clear of it.
 engine::Entity& makeButton(engine::Engine& engine, engine::Entity& canvas, std::string name,
                            std::string caption, bool right, int slot, int row = 0) {
     engine::Entity& button = engine.createEntity(std::move(name), &canvas);
@@ -30,8 +34,7 @@ engine::Entity& makeButton(engine::Engine& engine, engine::Entity& canvas, std::
     rect.setAnchorMin(corner);
     rect.setAnchorMax(corner);
     rect.setPivot(corner);
-    const float first = right ? kRightInset : kMargin;
-    const float inset = first + static_cast<float>(slot) * (kButtonSize.x + kMargin);
+    const float inset = kMargin + static_cast<float>(slot) * (kButtonSize.x + kMargin);
     const float up = kBottom + static_cast<float>(row) * (kButtonSize.y + kMargin);
     rect.setAnchoredPosition({right ? -inset : inset, up});
     rect.setSizeDelta(row == 0 ? kButtonSize : glm::vec2(kButtonSize.x, kButtonSize.y * 0.6f));
@@ -42,9 +45,10 @@ engine::Entity& makeButton(engine::Engine& engine, engine::Entity& canvas, std::
     auto& labelRect = label.addComponent<engine::RectTransform>();
     labelRect.setAnchorMin({0.0f, 0.0f});
     labelRect.setAnchorMax({1.0f, 1.0f});
-    labelRect.setSizeDelta({0.0f, 0.0f});
+    labelRect.setSizeDelta({-2.0f * kCaptionInset, 0.0f});
     auto& text = label.addComponent<engine::Text>(std::move(caption));
-    text.setFontSize(34);
+    text.setFontSize(kCaptionSize);
+    text.setBestFit(kCaptionMinSize);
     text.setAlignment(engine::TextAlignment::MiddleCenter);
     text.setRaycastTarget(false);
     return button;
@@ -61,7 +65,7 @@ VehicleTouchControls& VehicleTouchControls::create(engine::Engine& engine) {
     controls.steerRight_ = &makeButton(engine, canvas, "Steer Right", ">", false, 1);
     controls.gas_ = &makeButton(engine, canvas, "Gas", "GAS", true, 0);
     controls.brake_ = &makeButton(engine, canvas, "Brake", "BRAKE", true, 1);
-    controls.nitrous_ = &makeButton(engine, canvas, "Nitrous", "NOS", true, 0, 1);
+    controls.nitrous_ = &makeButton(engine, canvas, "Nitrous", "NOS", true, 1, 1);
     return controls;
 }
 

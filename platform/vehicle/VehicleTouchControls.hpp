@@ -7,8 +7,9 @@
 namespace platform::vehicle {
 
 /// The on-screen driving controls: steering buttons bottom left, brake and gas pedals bottom
-/// right with nitrous above the gas, each held while any finger rests on it (so steering and gas
-/// work together). They stand clear of a bottom banner and of the rev counter in the corner.
+/// right with the gas in the corner and nitrous above the brake, each held while any finger
+/// rests on it (so steering and gas work together). They stand clear of a bottom banner and of
+/// the player's car in the middle; the place above the gas is left to a dashboard.
 /// What shows follows the stored "ControllerType": everything for on-screen buttons, the pedals
 /// and nitrous for tilt, nothing for the keyboard or a gamepad; nothing while time stands still
 /// (pause, results).

@@ -337,7 +337,7 @@ std::optional<engine::UiRect> inkOf(engine::gl::FontLibrary& fonts, const engine
 
 /// The face a label is laid across: its own or its parent's button, or the coloured card or
 /// badge under it (its parent, or a card drawn before it beside it) when the label spans that
-/// from side to side.
+/// from side to side or, on its parent, lies in its middle.
 const engine::UiRect* faceUnder(const engine::Entity& label, const engine::UiRect& rect,
                                 const std::map<const engine::Entity*, engine::UiRect>& faces) {
     if (const auto own = faces.find(&label); own != faces.end()) {
@@ -347,10 +347,17 @@ const engine::UiRect* faceUnder(const engine::Entity& label, const engine::UiRec
         return std::abs(rect.min.x - face.min.x) < 1.0f &&
                std::abs(rect.max().x - face.max().x) < 1.0f;
     };
+    // Laid in the middle of its parent's face, in from both sides alike (a pedal's caption).
+    auto centredIn = [&rect](const engine::UiRect& face) {
+        const float left = rect.min.x - face.min.x;
+        const float right = face.max().x - rect.max().x;
+        return left >= 0.0f && right >= 0.0f && std::abs(left - right) < 1.0f;
+    };
     const engine::Entity* parent = label.parent();
     if (const auto under = faces.find(parent); under != faces.end()) {
         const bool button = parent->getComponent<engine::Button>() != nullptr;
-        return button || acrossIt(under->second) ? &under->second : nullptr;
+        return button || acrossIt(under->second) || centredIn(under->second) ? &under->second
+                                                                             : nullptr;
     }
     if (!parent) {
         return nullptr;
@@ -383,8 +390,7 @@ TEST(TextFitTest, EveryCaptionStandsClearOfItsButtonsOrCardsEdges) {
             const std::string shown = text ? ui->shownText(*text) : "";
             const engine::UiRect* face =
                 shown.empty() ? nullptr : faceUnder(*item.entity, item.screenRect, faces);
-            // The pedals are the vehicle package's own, laid out by it.
-            if (!face || item.canvas->entity().name() == "Vehicle Controls") {
+            if (!face) {
                 continue;
             }
             ++captions;

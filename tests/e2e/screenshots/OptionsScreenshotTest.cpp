@@ -75,7 +75,7 @@ TEST_F(ScreenshotTest, ARaceBeforeAndAfterThePresetChangesFromItsPausePanel) {
     const auto high = shot("race-high.png");
     ASSERT_TRUE(high.ok()) << high.error;
     // The on-screen gas pedal: dark and see-through over the road, with its white caption.
-    EXPECT_GT(litPixels(*high.texture, {870, 500}, {980, 570}), 50) << "the GAS caption";
+    EXPECT_GT(litPixels(*high.texture, {1126, 500}, {1236, 570}), 50) << "the GAS caption";
     const auto options = shot("race-options.png");
     ASSERT_TRUE(options.ok()) << options.error;
     // The race's panel sits higher: it has no top bar above it.

@@ -184,9 +184,9 @@ TEST_F(SettingsRunTest, EscapeWhileAKeyIsAwaitedIsRefusedInsteadOfClosingTheGame
     EXPECT_EQ(race.prefs.value("StillRacing", 0), 1) << race.output;
 }
 
-// The on-screen controls in reference pixels: the gas pedal left of the rev counter, the
+// The on-screen controls in reference pixels: the gas pedal in the bottom-right corner, the
 // steering buttons in the bottom-left corner, all above the banner.
-constexpr const char* kGas = "925 533";
+constexpr const char* kGas = "1181 533";
 constexpr const char* kSteerLeft = "99 533";
 
 TEST_F(SettingsRunTest, TheOnScreenGasAcceleratesTheCar) {
