@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Entity.hpp"
+#include "engine/render/gl/DrawnTexts.hpp"
 #include "engine/render/gl/TextLayout.hpp"
-#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -72,18 +74,19 @@ UiPainter::Placement UiPainter::placementOf(const UiSystem::DrawItem& item) {
 
 void UiPainter::gather(const std::vector<UiSystem::DrawItem>& items, glm::vec2 screenSize,
                        const UiSystem& ui) {
-    const float textScale = ui.textScale();
+    const std::vector<std::optional<TextLayout::Fitted>> drawn = DrawnTexts::of(fonts_, ui, items);
     batch_.begin(screenSize);
-    for (const UiSystem::DrawItem& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const UiSystem::DrawItem& item = items[i];
         const Placement placement = placementOf(item);
         const Button* button = item.entity->getComponent<Button>();
         const glm::vec4 tint = button ? toVec4(stateTint(button->state())) : glm::vec4(1.0f);
         if (const Image* image = item.entity->getComponent<Image>()) {
             drawImage(*image, item.screenRect, placement, toVec4(image->color()) * tint);
         }
-        if (const Text* text = item.entity->getComponent<Text>()) {
-            drawText(ui.shownText(*text), *text, item.screenRect, item.canvas->scaleFactor(),
-                     textScale, placement, toVec4(text->color()));
+        const Text* text = item.entity->getComponent<Text>();
+        if (text && drawn[i]) {
+            drawText(*drawn[i], *text, item.screenRect, placement, toVec4(text->color()));
         }
     }
 }
@@ -151,14 +154,11 @@ void UiPainter::drawRadial(GLuint texture, const Image& image, const UiRect& rec
     }
 }
 
-void UiPainter::drawText(const std::string& shown, const Text& text, const UiRect& rect,
-                         float canvasScale, float textScale, const Placement& placement,
-                         const glm::vec4& color) {
-    if (shown.empty() || color.a <= 0.0f) {
+void UiPainter::drawText(const TextLayout::Fitted& fitted, const Text& text, const UiRect& rect,
+                         const Placement& placement, const glm::vec4& color) {
+    if (color.a <= 0.0f) {
         return;
     }
-    const TextLayout::Fitted fitted = TextLayout::drawn(
-        fonts_, shown, rect.size, text.fontSize(), text.bestFitMinSize(), canvasScale, textScale);
     GlyphAtlas* atlas = fonts_.atlas(fitted.pixelSize);
     if (!atlas) {
         return;

@@ -5,6 +5,7 @@
 #include "engine/core/Color.hpp"
 #include "engine/render/gl/FontLibrary.hpp"
 #include "engine/render/gl/SpriteBatch.hpp"
+#include "engine/render/gl/TextLayout.hpp"
 #include "engine/render/gl/TextureCache.hpp"
 #include "engine/ui/UiSystem.hpp"
 
@@ -46,9 +47,10 @@ private:
                    const glm::vec4& color);
     void drawRadial(GLuint texture, const Image& image, const UiRect& rect,
                     const Placement& placement, const glm::vec4& color, glm::vec4 uvRect);
-    /// Draws `shown`, the text as the player reads it, laid out as `text` asks.
-    void drawText(const std::string& shown, const Text& text, const UiRect& rect, float canvasScale,
-                  float textScale, const Placement& placement, const glm::vec4& color);
+    /// Draws `fitted`, the text as the player reads it at the size it is drawn, laid out as
+    /// `text` asks.
+    void drawText(const TextLayout::Fitted& fitted, const Text& text, const UiRect& rect,
+                  const Placement& placement, const glm::vec4& color);
     [[nodiscard]] static Placement placementOf(const UiSystem::DrawItem& item);
 
     SpriteBatch& batch_;

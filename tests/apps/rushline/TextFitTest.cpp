@@ -16,6 +16,7 @@
 #include "apps/rushline/GameModules.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Entity.hpp"
+#include "engine/render/gl/DrawnTexts.hpp"
 #include "engine/render/gl/FontLibrary.hpp"
 #include "engine/render/gl/TextLayout.hpp"
 #include "engine/store/Store.hpp"
@@ -502,6 +503,74 @@ TEST(TextFitTest, SignOutReadsAtAUsableSizeInEveryLanguage) {
             EXPECT_EQ(found, 1) << language;
         }
     }
+}
+
+/// The buttons of one row or list that are alike in size and caption: the parent's path and the
+/// names of the buttons (every child of the parent when none are named).
+struct ButtonRow {
+    int scene = 0;
+    std::string parent;
+    std::vector<std::string> buttons;
+};
+
+TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
+    // Each caption fitted to its own button alone, a row read at mixed sizes at 150 %: in German
+    // RAD and DUELL drawn far larger than KARRIERE beside them, OPTIONEN larger than MITWIRKENDE.
+    const std::vector<ButtonRow> rows = {
+        {1, "Canvas/MainMenu", {"Race", "Garage", "Career", "Duel", "Wheel", "Coins"}},
+        {1, "Canvas/MainMenu", {"Options", "Credits", "RateUs", "RateApp", "MoreGames", "Quit"}},
+        {1, "Canvas/ModsSelection/Sections", {}},
+        {1, "Canvas/Garage/Box", {"Cars", "Mods"}},
+        {1,
+         "Canvas/Options/Settings",
+         {"AudioTab", "ControlsTab", "KeysTab", "GraphicsTab", "GameTab"}},
+        {2,
+         "Canvas/Gameplay/PauseButtons",
+         {"Resume", "Restart", "MainMenu", "Home", "Camera", "OptionsButton", "ShowAd"}},
+        {2, "Vehicle Controls", {"Brake", "Gas"}},
+    };
+    engine::gl::FontLibrary fonts;
+    forEachLayout([&](const engine::UiSystem* ui, int scene, std::string_view language,
+                      float textScale) {
+        const std::vector<engine::UiSystem::DrawItem> items = ui->drawList();
+        const auto drawn = engine::gl::DrawnTexts::of(fonts, *ui, items);
+        std::map<std::string, int> sizes;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (drawn[i]) {
+                sizes[pathOf(*items[i].entity)] = drawn[i]->pixelSize;
+            }
+        }
+        for (const ButtonRow& row : rows) {
+            if (row.scene != scene) {
+                continue;
+            }
+            std::vector<std::string> names = row.buttons;
+            if (names.empty()) {
+                for (const auto& [path, size] : sizes) {
+                    const std::string prefix = row.parent + "/";
+                    if (path.starts_with(prefix) && path.ends_with("/Text") &&
+                        std::count(path.begin() + static_cast<long>(prefix.size()), path.end(),
+                                   '/') == 1) {
+                        names.push_back(
+                            path.substr(prefix.size(), path.size() - prefix.size() - 5));
+                    }
+                }
+            }
+            std::map<int, std::string> seen;
+            for (const std::string& name : names) {
+                const std::string path = row.parent + "/" + name + "/Text";
+                const auto size = sizes.find(path);
+                ASSERT_NE(size, sizes.end()) << language << ": no caption at " << path;
+                seen.try_emplace(size->second, name);
+            }
+            EXPECT_GE(names.size(), 2u) << row.parent;
+            EXPECT_EQ(seen.size(), 1u)
+                << "scene " << scene << ": " << language << " at " << std::lround(textScale * 100)
+                << " % " << row.parent << " reads at " << seen.size() << " sizes, "
+                << seen.begin()->second << " at " << seen.begin()->first << " px and "
+                << seen.rbegin()->second << " at " << seen.rbegin()->first << " px";
+        }
+    });
 }
 
 }  // namespace

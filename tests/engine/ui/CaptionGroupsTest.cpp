@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "UiFixture.hpp"
+#include "engine/ui/CaptionGroups.hpp"
+
+namespace {
+
+using engine::CaptionGroups;
+
+/// A menu's bottom row of three equal buttons, a wider button beside them, a title over the row,
+/// two equal cards elsewhere whose captions differ in size, and two equal buttons that are not
+/// siblings.
+class CaptionGroupsTest : public testing_support::UiFixture {
+protected:
+    CaptionGroupsTest() {
+        auto& row = element("Row", canvasEntity, {0, 0}, {1280, 100});
+        for (const char* name : {"Race", "Career", "Wheel"}) {
+            caption(button(name, row, {0, 0}, {180, 70}).entity(), "Text", 34);
+        }
+        caption(button("Quit", row, {800, 0}, {200, 70}).entity(), "Text", 34);
+        caption(row, "Title", 34);
+        auto& cards = element("Cards", canvasEntity, {0, 200}, {1280, 200});
+        for (const auto& [name, size] : std::map<std::string, int>{{"Rim1", 20}, {"Rim2", 24}}) {
+            auto& card = element(name, cards, {0, 0}, {120, 120});
+            card.addComponent<engine::Image>();
+            caption(card, "Text", size);
+        }
+        auto& left = element("Left", canvasEntity, {0, 500}, {300, 100});
+        auto& right = element("Right", canvasEntity, {600, 500}, {300, 100});
+        caption(button("Back", left, {0, 0}, {180, 70}).entity(), "Text", 34);
+        caption(button("Next", right, {0, 0}, {180, 70}).entity(), "Text", 34);
+    }
+
+    void caption(engine::Entity& face, const std::string& name, int size) {
+        auto& label = element(name, face, {0, 0}, {100, 40});
+        label.addComponent<engine::Text>("A CAPTION").setFontSize(size);
+    }
+
+    /// Each text's group by the path under the canvas, e.g. "Row/Race/Text".
+    std::map<std::string, int> groups() {
+        const std::vector<engine::UiSystem::DrawItem> items = ui.drawList();
+        const std::vector<int> found = CaptionGroups::of(items);
+        EXPECT_EQ(found.size(), items.size());
+        std::map<std::string, int> byPath;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].entity->getComponent<engine::Text>()) {
+                std::string path = items[i].entity->name();
+                for (const engine::Entity* up = items[i].entity->parent(); up != &canvasEntity;
+                     up = up->parent()) {
+                    path = up->name() + "/" + path;
+                }
+                byPath[path] = found[i];
+            } else {
+                EXPECT_EQ(found[i], CaptionGroups::kNone) << items[i].entity->name();
+            }
+        }
+        return byPath;
+    }
+};
+
+TEST_F(CaptionGroupsTest, TheCaptionsOfEqualSiblingFacesGoTogetherAndNoOthers) {
+    const std::map<std::string, int> found = groups();
+    ASSERT_EQ(found.size(), 9u);
+    const int row = found.at("Row/Race/Text");
+    EXPECT_NE(row, CaptionGroups::kNone);
+    EXPECT_EQ(found.at("Row/Career/Text"), row);
+    EXPECT_EQ(found.at("Row/Wheel/Text"), row);
+    for (const char* alone : {"Row/Quit/Text", "Row/Title", "Cards/Rim1/Text", "Cards/Rim2/Text",
+                              "Left/Back/Text", "Right/Next/Text"}) {
+        EXPECT_EQ(found.at(alone), CaptionGroups::kNone) << alone;
+    }
+}
+
+TEST_F(CaptionGroupsTest, ACardOfTheSameSizeAndCaptionJoinsItsRow) {
+    engine::Entity* cards = engine.find("Canvas/Cards");
+    ASSERT_NE(cards, nullptr);
+    auto& third = element("Rim3", *cards, {0, 0}, {120, 120});
+    third.addComponent<engine::Image>();
+    caption(third, "Text", 24);
+    const std::map<std::string, int> found = groups();
+    EXPECT_NE(found.at("Cards/Rim2/Text"), CaptionGroups::kNone);
+    EXPECT_EQ(found.at("Cards/Rim3/Text"), found.at("Cards/Rim2/Text"));
+    EXPECT_EQ(found.at("Cards/Rim1/Text"), CaptionGroups::kNone);
+    EXPECT_NE(found.at("Row/Race/Text"), found.at("Cards/Rim2/Text"));
+}
+
+}  // namespace
