@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -20,6 +22,34 @@ MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh,
                            std::shared_ptr<const Material> material)
     : Renderer(RendererKind::Mesh), mesh_(std::move(mesh)) {
     setSharedMaterial(std::move(material));
+}
+
+void MeshRenderer::setMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    distant_.clear();
+}
+
+void MeshRenderer::addDistantMesh(float distance, std::shared_ptr<const Mesh> mesh) {
+    if (!std::isfinite(distance) || distance <= 0.0f) {
+        Log::error("MeshRenderer on " + entity().path() + ": distant mesh refused at " +
+                   std::to_string(distance) + " m");
+        return;
+    }
+    const auto at =
+        std::upper_bound(distant_.begin(), distant_.end(), distance,
+                         [](float d, const DistantMesh& level) { return d < level.distance; });
+    distant_.insert(at, {distance, std::move(mesh)});
+}
+
+const std::shared_ptr<const Mesh>& MeshRenderer::meshAt(float distance) const {
+    const std::shared_ptr<const Mesh>* drawn = &mesh_;
+    for (const DistantMesh& level : distant_) {
+        if (distance < level.distance) {
+            break;
+        }
+        drawn = &level.mesh;
+    }
+    return *drawn;
 }
 
 void MeshRenderer::setSharedMaterials(std::vector<std::shared_ptr<const Material>> materials) {

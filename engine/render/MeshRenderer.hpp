@@ -23,7 +23,19 @@ public:
 
     /// May be null.
     [[nodiscard]] const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
-    void setMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+    /// Replaces the mesh and drops its distant meshes, which were made for the old one.
+    void setMesh(std::shared_ptr<const Mesh> mesh);
+
+    /// A simpler mesh drawn in place of `mesh()` while the camera is at least `distance` metres
+    /// from this renderer's bounds; null or empty draws nothing from there on. Its submeshes
+    /// take the same material slots. A distance that is not finite and positive is refused with
+    /// a log line.
+    void addDistantMesh(float distance, std::shared_ptr<const Mesh> mesh);
+    /// Whether any distant mesh was added since the mesh was last set.
+    [[nodiscard]] bool hasDistantMeshes() const { return !distant_.empty(); }
+    /// What is drawn with the camera `distance` metres from the bounds: the distant mesh of the
+    /// farthest distance reached, else `mesh()`.
+    [[nodiscard]] const std::shared_ptr<const Mesh>& meshAt(float distance) const;
 
     /// The shared materials, slot i for submesh i; a submesh past the last slot uses the last.
     [[nodiscard]] const std::vector<std::shared_ptr<const Material>>& sharedMaterials() const {
@@ -55,7 +67,13 @@ public:
 private:
     [[nodiscard]] Material& ownCopy(std::size_t index);
 
+    struct DistantMesh {
+        float distance = 0.0f;
+        std::shared_ptr<const Mesh> mesh;
+    };
+
     std::shared_ptr<const Mesh> mesh_;
+    std::vector<DistantMesh> distant_;  // nearest first
     std::vector<std::shared_ptr<const Material>> shared_;
     std::vector<std::unique_ptr<Material>> own_;  // parallel to shared_; null until first written
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -24,7 +25,8 @@ struct RenderFrame {
     /// One submesh of a visible mesh renderer with the material it draws with.
     struct MeshDraw {
         const MeshRenderer* renderer = nullptr;
-        const Mesh* mesh = nullptr;
+        /// The renderer's mesh, or the distant mesh it draws at the camera's distance.
+        std::shared_ptr<const Mesh> mesh;
         Mesh::Submesh submesh;
         const Material* material = nullptr;
         glm::mat4 localToWorld{1.0f};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.hpp"
@@ -20,6 +22,12 @@ constexpr float kMinSceneScale = 0.25f;
 
 bool inScene(const Behaviour& b) {
     return b.isActiveAndEnabled() && !b.pendingDestroy() && !b.entity().pendingDestroy();
+}
+
+/// How far `point` lies outside `box`; 0 inside it.
+float distanceTo(const Bounds& box, const glm::vec3& point) {
+    const glm::vec3 outside = glm::max(glm::abs(point - box.center()) - box.extents(), 0.0f);
+    return glm::length(outside);
 }
 
 }  // namespace
@@ -55,10 +63,10 @@ void RenderWorld::render(Engine& /*engine*/) {
 
 const RenderFrame& RenderWorld::gather() {
     frame_.stats = {};
+    gatherCamera();
     gatherMeshes();
     gatherTexts();
     gatherLights();
-    gatherCamera();
     gatherEnvironment();
     frame_.quality = quality_;
     frame_.stats.drawCount = frame_.meshes.size() + frame_.texts.size();
@@ -113,12 +121,22 @@ void RenderWorld::remove(const RenderSettings& settings) {
 
 void RenderWorld::gatherMeshes() {
     frame_.meshes.clear();
+    const std::optional<glm::vec3> eye =
+        frame_.camera ? std::optional(frame_.camera->transform().position()) : std::nullopt;
     for (const MeshRenderer* r : meshRenderers_) {
-        const Mesh* mesh = r->mesh().get();
-        if (!mesh || mesh->empty() || !r->visible()) {
+        if (!r->mesh() || !r->visible()) {
             continue;
         }
         const glm::mat4 localToWorld = r->transform().localToWorld();
+        // The distance is to the full mesh's box, whichever level is drawn, so a level keeps
+        // the same switch points however much simpler it is.
+        const std::shared_ptr<const Mesh>& mesh =
+            r->hasDistantMeshes() && eye
+                ? r->meshAt(distanceTo(r->localBounds().transformed(localToWorld), *eye))
+                : r->mesh();
+        if (!mesh || mesh->empty()) {
+            continue;
+        }
         const auto& submeshes = mesh->submeshes();
         for (std::size_t i = 0; i < submeshes.size(); ++i) {
             frame_.meshes.push_back({r, mesh, submeshes[i], &r->drawnMaterial(i), localToWorld,
@@ -132,7 +150,7 @@ void RenderWorld::gatherMeshes() {
                          if (a.material != b.material) {
                              return before(a.material, b.material);
                          }
-                         return before(a.mesh, b.mesh);
+                         return before(a.mesh.get(), b.mesh.get());
                      });
 }
 

@@ -80,19 +80,23 @@ void addSlab(MeshBatch& batch, int submesh, float x0, float x1, float top, float
     return batch.build("Lane Markings");
 }
 
-[[nodiscard]] std::shared_ptr<const engine::Mesh> guardRailMesh(const RoadSettings& s) {
+/// Both rails of a piece with every `postStride`-th post under them, or none with a stride of 0.
+[[nodiscard]] std::shared_ptr<const engine::Mesh> guardRailMesh(const RoadSettings& s,
+                                                                int postStride) {
     MeshBatch batch(1);
     const float length = s.pieceLength;
     const int posts = std::max(1, static_cast<int>(std::lround(length / kPostSpacing)));
     const float spacing = length / static_cast<float>(posts);
     for (const float x : {-RoadKit::kGuardRailX, RoadKit::kGuardRailX}) {
         batch.addBox(0, {x, 0.65f, 0.5f * length}, {0.08f, 0.32f, length});
-        for (int post = 0; post < posts; ++post) {
+        for (int post = 0; postStride > 0 && post < posts; post += postStride) {
             const float z = spacing * (static_cast<float>(post) + 0.5f);
             batch.addBox(0, {x + (x < 0.0f ? -0.12f : 0.12f), 0.4f, z}, {0.12f, 0.8f, 0.12f});
         }
     }
-    return batch.build("Guard Rails");
+    return batch.build(postStride == 1   ? "Guard Rails"
+                       : postStride == 0 ? "Bare Guard Rails"
+                                         : "Sparse Guard Rails");
 }
 
 }  // namespace
@@ -115,7 +119,9 @@ RoadKit RoadKit::make(const RoadSettings& settings) {
     kit.markings = markingsMesh(settings);
     kit.markingMaterials = {material("Marking White", {0.92f, 0.92f, 0.9f, 1.0f}),
                             material("Marking Yellow", {0.95f, 0.76f, 0.12f, 1.0f})};
-    kit.guardRails = guardRailMesh(settings);
+    kit.guardRails = guardRailMesh(settings, 1);
+    kit.guardRailsSparse = guardRailMesh(settings, 2);
+    kit.guardRailsBare = guardRailMesh(settings, 0);
     kit.railMaterial = material("Guard Rail", {0.66f, 0.68f, 0.7f, 1.0f});
     kit.sceneryMaterials = {material("Bark", {0.36f, 0.24f, 0.14f, 1.0f}),
                             material("Foliage", {0.16f, 0.36f, 0.15f, 1.0f}),

@@ -76,7 +76,9 @@ void addScenery(engine::Engine& engine, engine::Entity& piece, const RoadSetting
 void addGuardRails(engine::Engine& engine, engine::Entity& piece, const RoadSettings& settings,
                    const RoadKit& kit) {
     auto& rails = engine.createEntity("Guard Rails", &piece);
-    rails.addComponent<engine::MeshRenderer>(kit.guardRails, kit.railMaterial);
+    auto& drawn = rails.addComponent<engine::MeshRenderer>(kit.guardRails, kit.railMaterial);
+    drawn.addDistantMesh(RoadKit::kSparsePostsDistance, kit.guardRailsSparse);
+    drawn.addDistantMesh(RoadKit::kBareRailsDistance, kit.guardRailsBare);
     for (const float side : {-1.0f, 1.0f}) {
         auto& rail =
             engine.createEntity(side < 0.0f ? "Guard Rail Left" : "Guard Rail Right", &rails);

@@ -195,6 +195,10 @@ struct SharedMaterials {
 
 void addWheels(engine::Engine& engine, engine::Entity& car, const BodyShape& shape) {
     static const auto wheel = engine::MeshShapes::cylinder(0.33f, 0.24f, 12);
+    // Past this a tyre is a dozen pixels tall and seen mostly as its tread from behind, where
+    // half the sides show no difference; an even count keeps its top and bottom where they were.
+    constexpr float kCoarseWheelDistance = 30.0f;
+    static const auto coarseWheel = engine::MeshShapes::cylinder(0.33f, 0.24f, 6);
     const float scale = shape.wheelRadius / 0.33f;
     const float x = 0.5f * shape.width - 0.12f;
     const float z = 0.5f * shape.wheelBase;
@@ -204,7 +208,8 @@ void addWheels(engine::Engine& engine, engine::Entity& car, const BodyShape& sha
         entity.setLayer(car.layer());
         entity.transform().setLocalPosition({corner.x, shape.wheelRadius, corner.y});
         entity.transform().setLocalScale({1.0f, scale, scale});
-        entity.addComponent<engine::MeshRenderer>(wheel, materials().tyre);
+        entity.addComponent<engine::MeshRenderer>(wheel, materials().tyre)
+            .addDistantMesh(kCoarseWheelDistance, coarseWheel);
     }
 }
 

@@ -656,7 +656,7 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
         const std::size_t instance = firstInstance;
         firstInstance += batch.draws.size();
         const RenderFrame::MeshDraw& first = *batch.draws.front();
-        const MeshCache::GpuMesh* gpu = meshes_.meshFor(first.renderer->mesh());
+        const MeshCache::GpuMesh* gpu = meshes_.meshFor(first.mesh);
         if (!gpu) {
             continue;
         }
@@ -756,7 +756,7 @@ std::vector<SceneRenderer::Batch> SceneRenderer::batchesOf(const RenderFrame& fr
             return before(a.draw->material, b.draw->material);
         }
         if (a.draw->mesh != b.draw->mesh) {
-            return before(a.draw->mesh, b.draw->mesh);
+            return before(a.draw->mesh.get(), b.draw->mesh.get());
         }
         if (a.draw->submesh.firstIndex != b.draw->submesh.firstIndex) {
             return a.draw->submesh.firstIndex < b.draw->submesh.firstIndex;
