@@ -238,4 +238,90 @@ TEST_F(RenderWorldTest, TheQualityComesWithTheFrameAndValuesOutOfRangeAreBrought
     }
 }
 
+/// A unit box at the origin, drawn as a cylinder from 20 m of the camera and as nothing from
+/// 60 m, seen by a camera on the -z axis.
+class DistantMeshTest : public RenderWorldTest {
+protected:
+    DistantMeshTest() {
+        // Added farthest first: the levels go by their distances, not their order.
+        near.addDistantMesh(60.0f, nullptr);
+        near.addDistantMesh(20.0f, wheel);
+        camera.setTag("MainCamera");
+        camera.addComponent<engine::Camera>();
+    }
+
+    /// The meshes drawn with the camera at `cameraZ` on the z axis.
+    std::vector<const engine::Mesh*> drawnAt(float cameraZ) {
+        camera.transform().setPosition({0.0f, 0.0f, cameraZ});
+        frames(1);
+        std::vector<const engine::Mesh*> drawn;
+        for (const RenderFrame::MeshDraw& draw : world.frame().meshes) {
+            drawn.push_back(draw.mesh.get());
+        }
+        return drawn;
+    }
+
+    MeshRenderer& near = meshEntity("Post", box, asphalt);
+    Entity& camera = engine.createEntity("Camera");
+};
+
+TEST_F(DistantMeshTest, EachLevelIsDrawnFromItsDistanceToTheBoxOn) {
+    using Meshes = std::vector<const engine::Mesh*>;
+    struct Case {
+        float scale;
+        float cameraZ;
+        Meshes drawn;
+        std::size_t triangles;
+    };
+    // The box's near face is at z = -0.5, or -1 at twice the size.
+    const Case cases[] = {
+        {1.0f, 0.0f, {box.get()}, 12},
+        {1.0f, -20.4f, {box.get()}, 12},
+        {1.0f, -20.5f, {wheel.get()}, 32},
+        {1.0f, -60.4f, {wheel.get()}, 32},
+        {1.0f, -60.5f, {}, 0},
+        {1.0f, -500.0f, {}, 0},
+        {2.0f, -20.5f, {box.get()}, 12},
+        {2.0f, -21.0f, {wheel.get()}, 32},
+    };
+    for (const Case& c : cases) {
+        near.transform().setLocalScale(glm::vec3(c.scale));
+        EXPECT_EQ(drawnAt(c.cameraZ), c.drawn) << "camera at " << c.cameraZ << ", x" << c.scale;
+        EXPECT_EQ(world.frame().stats.triangleCount, c.triangles) << "camera at " << c.cameraZ;
+    }
+    // Off the axis the distance is to the box's nearest corner, (0.5, 0.5, -0.5): 20.03 m from
+    // (3.5, 4.5, -19.9), though only 19.4 m along z.
+    camera.transform().setPosition({3.5f, 4.5f, -19.9f});
+    near.transform().setLocalScale(glm::vec3(1.0f));
+    frames(1);
+    ASSERT_EQ(world.frame().meshes.size(), 1u);
+    EXPECT_EQ(world.frame().meshes[0].mesh.get(), wheel.get()) << "off the axis";
+}
+
+TEST_F(DistantMeshTest, ANewMeshDropsTheLevelsAndASceneWithoutACameraDrawsTheFullMesh) {
+    EXPECT_EQ(drawnAt(-100.0f), std::vector<const engine::Mesh*>{});
+    const auto other = MeshShapes::box({2, 2, 2});
+    near.setMesh(other);
+    EXPECT_EQ(drawnAt(-100.0f), std::vector<const engine::Mesh*>{other.get()});
+
+    near.setMesh(box);
+    near.addDistantMesh(20.0f, wheel);
+    camera.setTag("Untagged");
+    frames(1);
+    ASSERT_EQ(world.frame().meshes.size(), 1u);
+    EXPECT_EQ(world.frame().meshes[0].mesh.get(), box.get());
+}
+
+TEST_F(DistantMeshTest, ADistanceThatIsNotFiniteAndPositiveIsRefused) {
+    for (const float bad : {0.0f, -5.0f, std::nanf(""), INFINITY}) {
+        near.addDistantMesh(bad, box);
+    }
+    EXPECT_EQ(log.count("MeshRenderer on Post: distant mesh refused at -5.000000 m"), 1);
+    EXPECT_TRUE(log.containsPart("distant mesh refused at nan m"));
+    EXPECT_TRUE(log.containsPart("distant mesh refused at inf m"));
+    // The camera is 0.5 m from the box: none of the refused levels was kept.
+    EXPECT_EQ(drawnAt(-1.0f), std::vector<const engine::Mesh*>{box.get()});
+    EXPECT_EQ(drawnAt(-30.0f), std::vector<const engine::Mesh*>{wheel.get()});
+}
+
 }  // namespace

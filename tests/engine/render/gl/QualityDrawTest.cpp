@@ -256,6 +256,26 @@ TEST_F(QualityDrawTest, EachPartOfAMeshIsShadedByTheLampsThatReachThatPart) {
     }
 }
 
+TEST_F(QualityDrawTest, ADistantMeshIsCulledAndLitByItsOwnBox) {
+    // A red box on the road under a lamp, drawn as the distant mesh of a renderer whose full
+    // mesh lies 300 m off to the side, out of the view, and high above, behind the lamp.
+    buildNight(highWithout());
+    const glm::vec3 at{0.0f, 0.5f, 20.0f};
+    const auto box = engine::MeshShapes::box({2.0f, 1.0f, 2.0f});
+    Mesh::Data aside{box->positions(), box->normals(), box->uvs(), box->indices(), {}};
+    for (glm::vec3& p : aside.positions) {
+        p += glm::vec3(300.0f, 10.0f, 0.0f);
+    }
+    addMesh(std::make_shared<const Mesh>("Aside", std::move(aside)), {1.0f, 0.0f, 0.0f, 1.0f}, at)
+        .addDistantMesh(100.0f, box);
+    addSpot(at + glm::vec3(0.0f, 4.5f, 0.0f), {90.0f, 0.0f, 0.0f});
+    const engine::Texture image = frame();
+    const glm::ivec3 top = this->at(image, at + glm::vec3(0.0f, 0.5f, 0.0f));
+    EXPECT_GT(top.r, 150) << "drawn, and lit by the lamp above it";
+    EXPECT_LT(top.g, top.r / 4) << "the red box, not the road behind it";
+    EXPECT_EQ(renderer->stats().shadingLamps, 1);
+}
+
 TEST_F(QualityDrawTest, TwoLampsSideBySideShiningAlikeShadeAsOneLampAsBrightAsBoth) {
     // A car's pair of headlights on the road ahead, against one lamp alone; lamps farther apart
     // or aimed apart stay two.
