@@ -168,11 +168,14 @@ void PostProcess::present(glm::ivec2 window, bool bloom) {
     if (glow) {
         brightPass();
         readBrightParts();
-        blur_.apply(glowTexels_, brightParts_.size, kGlowStrength);
-        uploadGlow();
     }
     scaleUp(window, scene_);
     if (glow) {
+        // Handed over before the blur, the scene is brought up to the window by the raster
+        // threads while this one blurs the glow, instead of after it.
+        glFlush();
+        blur_.apply(glowTexels_, brightParts_.size, kGlowStrength);
+        uploadGlow();
         addGlow(window);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

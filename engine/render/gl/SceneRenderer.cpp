@@ -291,8 +291,10 @@ int programLamps(int lamps) {
 /// How far a lamp shining at the camera still flares, in metres.
 constexpr float kFlareReach = 90.0f;
 
-/// Solid draws submitted between two flushes.
-constexpr int kDrawsPerFlush = 16;
+/// Solid triangles submitted between two flushes. Counted in triangles rather than draws: a
+/// night's lamps split the meshes into many small draws, and every flush costs each raster
+/// thread a wake-up and a wait at the end of its part.
+constexpr long long kTrianglesPerFlush = 4000;
 
 /// How strongly a light flares across the view from `eye`, 0 for not at all: a lamp by how
 /// squarely and how near it shines at the camera, the sun whenever it is lit.
@@ -652,6 +654,7 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
     int shaderKey = -1;
     const Material* boundMaterial = nullptr;
     std::size_t firstInstance = 0;
+    long long flushedTriangles = triangles_;
     for (const Batch& batch : batches) {
         const std::size_t instance = firstInstance;
         firstInstance += batch.draws.size();
@@ -690,10 +693,11 @@ void SceneRenderer::drawMeshes(const RenderFrame& frame, bool seeThrough) {
             static_cast<GLsizei>(batch.draws.size()));
         ++meshDraws_;
         triangles_ += static_cast<long long>(first.submesh.indexCount / 3 * batch.draws.size());
-        if (meshDraws_ % kDrawsPerFlush == 0) {
+        if (triangles_ - flushedTriangles >= kTrianglesPerFlush) {
             // A software renderer rasterises only what was flushed: handed over in parts, the
             // scene is drawn by its threads while this one submits the rest.
             glFlush();
+            flushedTriangles = triangles_;
         }
     }
     glBindVertexArray(0);

@@ -32,8 +32,8 @@ int brightness(glm::ivec3 c) {
 /// drawing a quality setting changes.
 class QualityDrawTest : public GlFixture {
 protected:
-    void buildNight(const RenderQuality& quality) {
-        open({640, 360});
+    void buildNight(const RenderQuality& quality, glm::ivec2 size = {640, 360}) {
+        open(size);
         engine->findModule<engine::RenderWorld>()->setQuality(quality);
         engine::Environment env;
         env.ambientColor = {0.03f, 0.03f, 0.05f, 1.0f};
@@ -365,6 +365,48 @@ TEST_F(QualityDrawTest, BloomAddsItsGlowOnlyWhereItReachesAndLeavesTheRestOfTheN
         }
     }
     EXPECT_EQ(changed, 0) << "pixels changed on the right half, far from the sign";
+}
+
+TEST_F(QualityDrawTest, BloomAddsTheGlowOfTheFrameItShowsAndHidesNothingOfTheSceneAtFullSize) {
+    // A grey wall lit by nothing but itself fills the window behind a white sign; between two
+    // frames the sign moves from the left to the right. Drawn with and without bloom at the
+    // window size the game opens with.
+    constexpr glm::vec3 kLeft{-4.0f, 3.0f, 10.0f};
+    constexpr glm::vec3 kRight{4.0f, 3.0f, 10.0f};
+    constexpr glm::vec3 kBeside{0.9f, 0.0f, -0.1f};
+    std::vector<engine::Texture> images;
+    for (const bool bloom : {false, true}) {
+        RenderQuality quality = highWithout();
+        quality.bloom = bloom;
+        buildNight(quality, {1280, 720});
+        addMesh(engine::MeshShapes::box({200.0f, 200.0f, 0.2f}), {0.5f, 0.5f, 0.5f, 1.0f},
+                {0.0f, 3.0f, 14.0f})
+            .material()
+            .setUnlit(true);
+        auto& sign =
+            addMesh(engine::MeshShapes::box({1.5f, 1.5f, 0.2f}), {1.0f, 1.0f, 1.0f, 1.0f}, kLeft);
+        sign.material().setUnlit(true);
+        frame();
+        sign.entity().transform().setPosition(kRight);
+        images.push_back(frame());
+        if (bloom) {
+            EXPECT_GT(brightness(at(images[1], kRight + kBeside)),
+                      brightness(at(images[0], kRight + kBeside)) + 3 * 15)
+                << "the sign's glow where it is now";
+            EXPECT_EQ(at(images[1], kLeft + kBeside), at(images[0], kLeft + kBeside))
+                << "no glow left where the sign was a frame before";
+        }
+        TearDown();
+    }
+    int darkened = 0;
+    for (int y = 0; y < drawn.y; ++y) {
+        for (int x = 0; x < drawn.x; ++x) {
+            const glm::ivec3 lost =
+                GlFixture::pixel(images[0], x, y) - GlFixture::pixel(images[1], x, y);
+            darkened += glm::any(glm::greaterThan(lost, glm::ivec3(1)));
+        }
+    }
+    EXPECT_EQ(darkened, 0) << "pixels darker with bloom: the glow only ever adds to the scene";
 }
 
 TEST_F(QualityDrawTest, BloomAddsNoGlowToADarkNightAndGlowOverAllOfABrightView) {
