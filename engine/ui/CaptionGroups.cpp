@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -14,9 +15,18 @@
 namespace engine {
 namespace {
 
-/// What makes captions alike: the face's parent, the face's size in whole pixels, the label's
-/// name and its font settings.
+/// What makes texts alike: a parent they share, a size in whole pixels (their faces' or their
+/// own), the label's name where it is a face's label, and the font settings.
 using Likeness = std::tuple<const Entity*, long, long, std::string, int, int>;
+
+/// The group a text ends up in, following the merges of groups that share a text.
+std::size_t rootOf(std::vector<std::size_t>& parents, std::size_t i) {
+    while (parents[i] != i) {
+        parents[i] = parents[parents[i]];
+        i = parents[i];
+    }
+    return i;
+}
 
 }  // namespace
 
@@ -27,30 +37,48 @@ std::vector<int> CaptionGroups::of(const std::vector<UiSystem::DrawItem>& items)
             faces[item.entity] = &item.screenRect;
         }
     }
-    std::vector<int> groups(items.size(), kNone);
-    std::map<Likeness, std::vector<std::size_t>> alike;
+    std::map<Likeness, std::size_t> firstAlike;
+    std::vector<std::size_t> parents(items.size());
+    std::iota(parents.begin(), parents.end(), std::size_t{0});
+    std::vector<bool> joined(items.size(), false);
+    auto join = [&](const Likeness& likeness, std::size_t i) {
+        const auto [first, added] = firstAlike.try_emplace(likeness, i);
+        if (!added) {
+            parents[rootOf(parents, i)] = rootOf(parents, first->second);
+            joined[i] = joined[first->second] = true;
+        }
+    };
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Entity& label = *items[i].entity;
         const Text* text = label.getComponent<Text>();
-        const Entity* face = label.parent();
-        const auto faceRect = face ? faces.find(face) : faces.end();
-        if (!text || faceRect == faces.end() || !face->parent()) {
+        const Entity* parent = label.parent();
+        if (!text || !parent) {
             continue;
         }
-        const glm::vec2 size = faceRect->second->size;
-        alike[{face->parent(), std::lround(size.x), std::lround(size.y), label.name(),
-               text->fontSize(), text->bestFitMinSize()}]
-            .push_back(i);
+        const int font = text->fontSize();
+        const int fit = text->bestFitMinSize();
+        // Labels side by side: of one size under one parent (a column of captions, a table's
+        // figures in a row).
+        const glm::vec2 own = items[i].screenRect.size;
+        join({parent, std::lround(own.x), std::lround(own.y), "", font, fit}, i);
+        // The same label on each of a row of equal faces (the captions of equal buttons, the
+        // names of a list's rows).
+        const auto face = faces.find(parent);
+        if (face != faces.end() && parent->parent()) {
+            const glm::vec2 size = face->second->size;
+            join({parent->parent(), std::lround(size.x), std::lround(size.y), label.name(), font,
+                  fit},
+                 i);
+        }
     }
-    int next = 0;
-    for (const auto& [likeness, members] : alike) {
-        if (members.size() < 2) {
-            continue;
+    std::vector<int> groups(items.size(), kNone);
+    std::map<std::size_t, int> numbers;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (joined[i]) {
+            const auto [number, added] =
+                numbers.try_emplace(rootOf(parents, i), static_cast<int>(numbers.size()));
+            groups[i] = number->second;
         }
-        for (const std::size_t member : members) {
-            groups[member] = next;
-        }
-        ++next;
     }
     return groups;
 }

@@ -42,8 +42,9 @@ void buildAccountStrip(engine::Engine& engine, engine::Entity& canvas,
     services.userNameText =
         &ui::label(engine, "UserName", bar,
                    ui::inset({{0.5f, 0.5f}, {0.5f, 0.5f}, {120, 48}, {-50, 0}}), "GUEST", 20);
-    // Between the avatar and SIGN OUT: a long name shrinks, and the longest is cut short.
-    services.userNameText->setBestFit(12);
+    // Between the avatar and SIGN OUT: a long name shrinks as far as captions do, and one
+    // longer still is cut short.
+    services.userNameText->setBestFit(ui::kCaptionMinFont);
     // Wide enough that SIGN OUT in the longer languages keeps a readable size inside its insets.
     auto& toggle =
         ui::button(engine, "SignIn", bar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {120, 40}, {75, 0}},

@@ -49,7 +49,7 @@ engine::Text& leftLabel(engine::Engine& engine, const std::string& name, engine:
 void tag(engine::Engine& engine, engine::Entity& row, std::string_view name,
          const engine::Color& color, const std::string& text) {
     engine::Image& badge = ui::panel(engine, std::string(name), row,
-                                     {{1.0f, 0.5f}, {1.0f, 0.5f}, {96, 30}, {-58, 0}}, color);
+                                     {{1.0f, 0.5f}, {1.0f, 0.5f}, {104, 30}, {-56, 0}}, color);
     ui::label(engine, "Text", badge.entity(), ui::kCaption, text, 16).setBestFit(11);
     badge.entity().setActive(false);
 }

@@ -36,15 +36,16 @@ engine::Text& chooser(engine::Engine& engine, engine::Entity& card, FreeRideChoi
             engine, direction < 0 ? "Less" : "More", row,
             {{direction < 0 ? 0.0f : 1.0f, 0.0f},
              {direction < 0 ? 0.0f : 1.0f, 0.0f},
-             {36, 32},
-             {direction < 0 ? 24.0f : -24.0f, 16}},
+             {28, 32},
+             {direction < 0 ? 20.0f : -20.0f, 16}},
             direction < 0 ? "<" : ">",
             ui::whileAlive(choice, [step, direction](FreeRideChoice& c) { (c.*step)(direction); }));
         arrow.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
     }
-    // Between the arrows and clear of them; a long road name shrinks.
+    // Between the arrows and clear of them, up to the caption: a long road name breaks in two
+    // lines before it shrinks.
     engine::Text& value = ui::label(
-        engine, "Value", row, ui::inset({{0.5f, 0.0f}, {0.5f, 0.0f}, {150, 32}, {0, 16}}), "", 14);
+        engine, "Value", row, ui::inset({{0.5f, 0.0f}, {0.5f, 0.0f}, {164, 36}, {0, 18}}), "", 14);
     value.setBestFit(10);
     return value;
 }

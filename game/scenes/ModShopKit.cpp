@@ -51,11 +51,12 @@ engine::Text& priceTag(Shop& shop, engine::Entity& item) {
 }
 
 engine::Text& caption(Shop& shop, engine::Entity& item, const std::string& text, int fontSize,
-                      float y) {
+                      float y, int lines) {
+    constexpr float kLineHeight = 30.0f;
+    const float height = kLineHeight * static_cast<float>(lines);
     engine::Text& shown = ui::label(
         shop.engine, "Caption", item,
-        {{0.0f, 0.5f}, {1.0f, 0.5f}, {-2.0f * ui::kCaptionInset, 30}, {0, y}}, text, fontSize);
-    // The narrowest items, a rim's, hold a two-figure number only a little smaller.
+        {{0.0f, 0.5f}, {1.0f, 0.5f}, {-2.0f * ui::kCaptionInset, height}, {0, y}}, text, fontSize);
     shown.setBestFit(kItemCaptionMinFont);
     return shown;
 }

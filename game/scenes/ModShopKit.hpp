@@ -63,9 +63,10 @@ engine::Text& priceTag(Shop& shop, engine::Entity& item);
 /// The smallest an item's caption is drawn to stay inside its insets.
 inline constexpr int kItemCaptionMinFont = 11;
 
-/// A caption on an item, `y` above its centre, `ui::kCaptionInset` in from its sides.
+/// A caption on an item, `y` above its centre, `ui::kCaptionInset` in from its sides, one line
+/// high or, for `lines` of 2, breaking a long name in two.
 engine::Text& caption(Shop& shop, engine::Entity& item, const std::string& text, int fontSize,
-                      float y);
+                      float y, int lines = 1);
 
 /// Wires an item to the shop's purchase panels and its button's click.
 void wire(Shop& shop, ModShopItem& item);

@@ -12,7 +12,9 @@ engine::Entity& buildRimSection(Shop& shop) {
     for (int i = 0; i < count; ++i) {
         auto& rim = itemButton(shop, rims, "Rim" + std::to_string(i), rowPlace(i, count, 84, 130));
         priceTag(shop, rim);
-        caption(shop, rim, i == 0 ? "STOCK" : "RIM " + std::to_string(i), 16, 14);
+        // A rim is narrow: its name breaks before the number rather than shrink (German
+        // FELGE 10 drew at 12 px on one line).
+        caption(shop, rim, i == 0 ? "STOCK" : "RIM " + std::to_string(i), 16, 14, 2);
         auto& item = rim.addComponent<KV_ModificationWheel>();
         item.wheelIndex = i;
         wire(shop, item);

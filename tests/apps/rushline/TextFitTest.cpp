@@ -26,7 +26,9 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/career/QM_CarrierLevel.hpp"
+#include "game/garage/FreeRideChoice.hpp"
 #include "game/online/DuelOutcome.hpp"
+#include "game/race/FreeRide.hpp"
 #include "game/scenes/GameScenes.hpp"
 #include "game/services/PlayServicesSystem.hpp"
 #include "game/settings/Settings.hpp"
@@ -506,11 +508,13 @@ TEST(TextFitTest, SignOutReadsAtAUsableSizeInEveryLanguage) {
 }
 
 /// The buttons of one row or list that are alike in size and caption: the parent's path and the
-/// names of the buttons (every child of the parent when none are named).
+/// names of the buttons (every child of the parent when none are named), whose captions are
+/// their children `label`; or, with no `label`, the labels themselves side by side.
 struct ButtonRow {
     int scene = 0;
     std::string parent;
     std::vector<std::string> buttons;
+    std::string label = "Text";
 };
 
 TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
@@ -528,6 +532,12 @@ TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
          "Canvas/Gameplay/PauseButtons",
          {"Resume", "Restart", "MainMenu", "Home", "Camera", "OptionsButton", "ShowAd"}},
         {2, "Vehicle Controls", {"Brake", "Gas"}},
+        {1, "Canvas/ModsSelection/Stats", {"SPEED", "HANDLING", "BRAKES"}, ""},
+        {2,
+         "Canvas/GameOver/Content/Rows",
+         {"Score", "Distance", "NearMiss", "Overspeed", "OppositeDirection", "MissionBonus",
+          "Money", "Token"},
+         "Name"},
     };
     engine::gl::FontLibrary fonts;
     forEachLayout([&](const engine::UiSystem* ui, int scene, std::string_view language,
@@ -558,7 +568,8 @@ TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
             }
             std::map<int, std::string> seen;
             for (const std::string& name : names) {
-                const std::string path = row.parent + "/" + name + "/Text";
+                const std::string path =
+                    row.parent + "/" + name + (row.label.empty() ? "" : "/" + row.label);
                 const auto size = sizes.find(path);
                 ASSERT_NE(size, sizes.end()) << language << ": no caption at " << path;
                 seen.try_emplace(size->second, name);
@@ -571,6 +582,71 @@ TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
                 << seen.rbegin()->second << " at " << seen.rbegin()->first << " px";
         }
     });
+}
+
+/// Texts that labels of `engine` show in other states, each to be measured on its own: every
+/// road and traffic of the free ride, a long signed-in name in the top bar.
+std::vector<std::pair<const engine::Text*, std::string>> statesToRead(
+    const engine::Engine& engine) {
+    std::vector<std::pair<const engine::Text*, std::string>> states;
+    for (const game::FreeRideChoice* choice :
+         engine.findObjectsOfType<game::FreeRideChoice>(true)) {
+        for (const std::string& road : choice->sceneNames) {
+            states.emplace_back(choice->sceneText.get(), road);
+        }
+        for (const char* traffic : game::kTrafficDensityNames) {
+            states.emplace_back(choice->trafficText.get(), traffic);
+        }
+    }
+    for (const game::PlayServicesSystem* services :
+         engine.findObjectsOfType<game::PlayServicesSystem>(true)) {
+        states.emplace_back(services->userNameText.get(), "Maximilian Müller-Lüdenscheid");
+    }
+    return states;
+}
+
+TEST(TextFitTest, EveryTextReadsAtAUsableSize) {
+    // A text shrunk to fit reads poorly below the size captions are drawn at the least; a name or
+    // word too long for that is cut short with an ellipsis instead.
+    constexpr float kSmallestReadable = 14.0f;
+    engine::gl::FontLibrary fonts;
+    for (const int scene : {0, 1, 2}) {
+        for (const std::string_view language : game::Settings::kLanguages) {
+            for (const float textScale : {1.0f, game::Settings::kMaxTextScale}) {
+                engine::Engine engine(1);
+                showScene(engine, scene, language, textScale);
+                const auto* ui = engine.findModule<engine::UiSystem>();
+                const std::vector<engine::UiSystem::DrawItem> items = ui->drawList();
+                const auto drawn = engine::gl::DrawnTexts::of(fonts, *ui, items);
+                const auto states = statesToRead(engine);
+                auto expectReadable = [&](const engine::UiSystem::DrawItem& item, int pixels,
+                                          const std::string& shown) {
+                    const float size = static_cast<float>(pixels) / item.canvas->scaleFactor();
+                    EXPECT_GE(size, kSmallestReadable - 0.5f)
+                        << "scene " << scene << ": " << language << " at "
+                        << std::lround(textScale * 100) << " % " << pathOf(*item.entity) << " \""
+                        << shown << "\" at " << size << " px";
+                };
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    if (drawn[i]) {
+                        expectReadable(items[i], drawn[i]->pixelSize, drawn[i]->text);
+                    }
+                    const auto* text = items[i].entity->getComponent<engine::Text>();
+                    for (const auto& [label, state] : states) {
+                        if (label != text) {
+                            continue;
+                        }
+                        const std::string shown = ui->translated(state);
+                        const TextLayout::Fitted fitted =
+                            TextLayout::drawn(fonts, shown, items[i].screenRect.size,
+                                              text->fontSize(), text->bestFitMinSize(),
+                                              items[i].canvas->scaleFactor(), ui->textScale());
+                        expectReadable(items[i], fitted.pixelSize, fitted.text);
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -88,4 +88,40 @@ TEST_F(CaptionGroupsTest, ACardOfTheSameSizeAndCaptionJoinsItsRow) {
     EXPECT_NE(found.at("Row/Race/Text"), found.at("Cards/Rim2/Text"));
 }
 
+TEST_F(CaptionGroupsTest, LabelsOfOneSizeSideBySideGoTogetherAndJoinTheirRowsAcrossTheTable) {
+    auto& stats = element("Stats", canvasEntity, {0, 600}, {300, 120});
+    stats.addComponent<engine::Image>();
+    for (const char* name : {"Speed", "Handling", "Brakes"}) {
+        auto& label = element(name, stats, {0, 0}, {120, 30});
+        label.addComponent<engine::Text>("A STAT").setFontSize(22);
+    }
+    element("Note", stats, {0, 0}, {200, 30}).addComponent<engine::Text>("A NOTE").setFontSize(22);
+    // Two rows of a table: a name and two figures of one size each.
+    auto& rows = element("Rows", canvasEntity, {400, 600}, {800, 100});
+    for (const char* name : {"First", "Second"}) {
+        auto& row = element(name, rows, {0, 0}, {800, 36});
+        row.addComponent<engine::Image>();
+        element("Name", row, {0, 0}, {340, 36}).addComponent<engine::Text>("A").setFontSize(26);
+        element("Value", row, {0, 0}, {220, 36}).addComponent<engine::Text>("1").setFontSize(28);
+        element("Coins", row, {0, 0}, {220, 36}).addComponent<engine::Text>("2").setFontSize(28);
+    }
+    const std::map<std::string, int> found = groups();
+    const int column = found.at("Stats/Speed");
+    EXPECT_NE(column, CaptionGroups::kNone);
+    EXPECT_EQ(found.at("Stats/Handling"), column);
+    EXPECT_EQ(found.at("Stats/Brakes"), column);
+    EXPECT_EQ(found.at("Stats/Note"), CaptionGroups::kNone);
+    const int names = found.at("Rows/First/Name");
+    EXPECT_NE(names, CaptionGroups::kNone);
+    EXPECT_EQ(found.at("Rows/Second/Name"), names);
+    const int figures = found.at("Rows/First/Value");
+    EXPECT_NE(figures, CaptionGroups::kNone);
+    EXPECT_NE(figures, names);
+    for (const char* figure : {"Rows/First/Coins", "Rows/Second/Value", "Rows/Second/Coins"}) {
+        EXPECT_EQ(found.at(figure), figures) << figure;
+    }
+    EXPECT_NE(column, names);
+    EXPECT_NE(column, found.at("Row/Race/Text"));
+}
+
 }  // namespace
