@@ -290,7 +290,8 @@ QM_ReklamDestekGame& buildResultButtons(engine::Engine& engine, engine::Entity& 
                                         KV_GamePlayHandler& controller) {
     auto& rewards = content.addComponent<QM_ReklamDestekGame>();
     rewards.player = &controller.entity();
-    auto at = [](float x) { return Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {290, 60}, {x, 165}}; };
+    // High enough for the advert rewards' two lines; the four read at one size.
+    auto at = [](float x) { return Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {290, 68}, {x, 165}}; };
     auto& coins =
         ui::button(engine, "Get500Coins", content, at(-465), "+500 COINS (AD)",
                    ui::whileAlive(rewards, [](QM_ReklamDestekGame& r) { r.Get500Coins(); }));
@@ -299,9 +300,6 @@ QM_ReklamDestekGame& buildResultButtons(engine::Engine& engine, engine::Entity& 
         ui::whileAlive(rewards, [](QM_ReklamDestekGame& r) { r.WatchForDoubleWinnings(); }));
     rewards.x2bttn = &doubled.entity();
     rewards.advertControls = {&coins.entity(), &doubled.entity()};
-    for (engine::Button* button : {&coins, &doubled}) {
-        button->entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(22);
-    }
     auto& mainMenu =
         ui::button(engine, "MainMenu", content, at(155), "MAIN MENU",
                    ui::whileAlive(controller, [](KV_GamePlayHandler& c) { c.MainMenu(); }));
@@ -311,6 +309,9 @@ QM_ReklamDestekGame& buildResultButtons(engine::Engine& engine, engine::Entity& 
     for (engine::Button* button : {&mainMenu, &restart}) {
         button->addListener(
             ui::whileAlive(rewards, [](QM_ReklamDestekGame& r) { r.FinalInterstitial(); }));
+    }
+    for (engine::Button* button : {&coins, &doubled, &mainMenu, &restart}) {
+        button->entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(24);
     }
     return rewards;
 }

@@ -36,8 +36,13 @@ constexpr Place inset(Place place) {
     place.size.x -= 2.0f * kCaptionInset;
     return place;
 }
-/// A button's caption: over the whole button but `kCaptionInset` in from its sides.
-inline constexpr Place kCaption = inset(kFill);
+/// How far a button's caption keeps from its top and bottom: two lines, or one grown with the
+/// text size, drawn from edge to edge of the face read as crammed in.
+inline constexpr float kCaptionHeadroom = 5.0f;
+/// A button's caption: over the whole button but `kCaptionInset` in from its sides and
+/// `kCaptionHeadroom` from its top and bottom.
+inline constexpr Place kCaption{
+    kFill.anchorMin, kFill.anchorMax, {-2.0f * kCaptionInset, -2.0f * kCaptionHeadroom}, {}};
 /// The smallest a button's caption is drawn where a long word or a larger text size would not
 /// fit it between its insets.
 inline constexpr int kCaptionMinFont = 14;

@@ -18,8 +18,8 @@ constexpr int kCanvasOrder = 100;
 constexpr engine::Color kShade{0.02f, 0.02f, 0.05f, 0.92f};
 constexpr engine::Color kHouseAdvert{0.16f, 0.45f, 0.85f, 1.0f};
 constexpr engine::Color kBarFill{1.0f, 0.8f, 0.2f, 1.0f};
-// A caption keeps this far from its banner's or button's sides, and shrinks down to the
-// smallest size rather than run edge to edge in a longer language.
+// A caption keeps this far from its banner's or button's edges, and shrinks down to the
+// smallest size rather than run edge to edge in a longer language or a larger text size.
 constexpr float kCaptionInset = 10.0f;
 constexpr int kCaptionMinFont = 14;
 
@@ -80,13 +80,13 @@ engine::Text& label(engine::Engine& engine, const char* name, engine::Entity& pa
     return showText(entity, text, fontSize);
 }
 
-/// A caption over its parent, inset from its sides, so it never reaches past its banner or
+/// A caption over its parent, inset from its edges, so it never reaches past its banner or
 /// button.
 engine::Text& caption(engine::Engine& engine, engine::Entity& parent, const std::string& text,
                       int fontSize) {
     engine::Text& shown =
-        showText(element(engine, "Text", parent, {0, 0}, {1, 1}, {-2.0f * kCaptionInset, 0}), text,
-                 fontSize);
+        showText(element(engine, "Text", parent, {0, 0}, {1, 1}, glm::vec2(-2.0f * kCaptionInset)),
+                 text, fontSize);
     shown.setBestFit(kCaptionMinFont);
     return shown;
 }

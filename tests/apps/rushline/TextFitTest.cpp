@@ -379,6 +379,7 @@ TEST(TextFitTest, EveryCaptionStandsClearOfItsButtonsOrCardsEdges) {
     // A caption that runs from edge to edge of its button or card reads as squeezed in and, at a
     // glance, as cut; each keeps at least this much of the face on either side.
     constexpr float kMarginPixels = 6.0f;
+    constexpr float kHeadroomPixels = 3.0f;
     engine::gl::FontLibrary fonts;
     forEachLayout([&](const engine::UiSystem* ui, int scene, std::string_view language,
                       float textScale) {
@@ -406,6 +407,17 @@ TEST(TextFitTest, EveryCaptionStandsClearOfItsButtonsOrCardsEdges) {
                 << "scene " << scene << ": " << language << " at " << std::lround(textScale * 100)
                 << " % " << pathOf(*item.entity) << " \"" << shown << "\" stands " << margin
                 << " px from the edge of its " << std::lround(face->size.x / scale) << " px face";
+            // A caption of two lines, or one grown large, must not fill its button's height.
+            const bool onButton =
+                item.entity->getComponent<engine::Button>() ||
+                (item.entity->parent() && item.entity->parent()->getComponent<engine::Button>());
+            const float headroom =
+                std::min(ink->min.y - face->min.y, face->max().y - ink->max().y) / scale;
+            EXPECT_TRUE(!onButton || headroom >= kHeadroomPixels)
+                << "scene " << scene << ": " << language << " at " << std::lround(textScale * 100)
+                << " % " << pathOf(*item.entity) << " \"" << shown << "\" stands " << headroom
+                << " px from the top or bottom of its " << std::lround(face->size.y / scale)
+                << " px high button";
         }
         EXPECT_GT(captions, 0) << "scene " << scene << ": no captions in " << language;
     });
@@ -532,6 +544,7 @@ TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
          "Canvas/Gameplay/PauseButtons",
          {"Resume", "Restart", "MainMenu", "Home", "Camera", "OptionsButton", "ShowAd"}},
         {2, "Vehicle Controls", {"Brake", "Gas"}},
+        {2, "Canvas/GameOver/Content", {"Get500Coins", "DoubleWinnings", "MainMenu", "Restart"}},
         {1, "Canvas/ModsSelection/Stats", {"SPEED", "HANDLING", "BRAKES"}, ""},
         {2,
          "Canvas/GameOver/Content/Rows",
