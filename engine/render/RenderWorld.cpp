@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.hpp"
@@ -121,8 +120,9 @@ void RenderWorld::remove(const RenderSettings& settings) {
 
 void RenderWorld::gatherMeshes() {
     frame_.meshes.clear();
-    const std::optional<glm::vec3> eye =
-        frame_.camera ? std::optional(frame_.camera->transform().position()) : std::nullopt;
+    // Without a camera there is no distance to go by, and every renderer draws its full mesh.
+    const bool byDistance = frame_.camera != nullptr;
+    const glm::vec3 eye = byDistance ? frame_.camera->transform().position() : glm::vec3(0.0f);
     for (const MeshRenderer* r : meshRenderers_) {
         if (!r->mesh() || !r->visible()) {
             continue;
@@ -131,8 +131,8 @@ void RenderWorld::gatherMeshes() {
         // The distance is to the full mesh's box, whichever level is drawn, so a level keeps
         // the same switch points however much simpler it is.
         const std::shared_ptr<const Mesh>& mesh =
-            r->hasDistantMeshes() && eye
-                ? r->meshAt(distanceTo(r->localBounds().transformed(localToWorld), *eye))
+            r->hasDistantMeshes() && byDistance
+                ? r->meshAt(distanceTo(r->localBounds().transformed(localToWorld), eye))
                 : r->mesh();
         if (!mesh || mesh->empty()) {
             continue;

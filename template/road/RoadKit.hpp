@@ -23,8 +23,8 @@ struct RoadKit {
     static constexpr float kStretchLength = 10.0f;
     /// How far the camera is from a piece's guard rails when they go over to fewer posts, and
     /// to none.
-    static constexpr float kSparsePostsDistance = 80.0f;
-    static constexpr float kBareRailsDistance = 150.0f;
+    static constexpr float kSparsePostsDistance = 100.0f;
+    static constexpr float kBareRailsDistance = 180.0f;
 
     /// Asphalt and shoulders of one stretch, from z = 0 along +z, centred on x = 0.
     std::shared_ptr<const engine::Mesh> roadway;
@@ -37,10 +37,10 @@ struct RoadKit {
     /// Both guard rails of a piece on their posts, from z = 0 along +z.
     std::shared_ptr<const engine::Mesh> guardRails;
     /// The rails on every other post, drawn from `kSparsePostsDistance` on, where a post is
-    /// about a pixel wide and the gaps between the remaining ones are still seen.
+    /// three quarters of a pixel wide and the posts along the road run into one grey fringe.
     std::shared_ptr<const engine::Mesh> guardRailsSparse;
-    /// The rails alone, drawn from `kBareRailsDistance` on, where a post is half a pixel wide
-    /// and the fog has begun to hide what is left of it.
+    /// The rails alone, drawn from `kBareRailsDistance` on, where a post is under half a pixel
+    /// wide and the fog has begun to hide what is left of it.
     std::shared_ptr<const engine::Mesh> guardRailsBare;
     std::shared_ptr<const engine::Material> railMaterial;
     /// Trunk, foliage, concrete and two building colours, in the submesh order of

@@ -15,26 +15,33 @@ namespace {
 
 using racing::RoadKit;
 
-class GuardRailDetailTest : public testing_support::EngineFixture {};
+/// One 50 m piece of road with its meshes at every distance.
+class RoadDetailTest : public testing_support::EngineFixture {
+protected:
+    /// The renderer of the piece's child `part`, or nullptr.
+    const engine::MeshRenderer* rendererOf(const char* part) {
+        const engine::Entity* entity = piece.findChild(part);
+        return entity ? entity->getComponent<engine::MeshRenderer>() : nullptr;
+    }
 
-TEST_F(GuardRailDetailTest, FarRailsStandOnEveryOtherPostThenOnNoneWithTheRailsKept) {
-    // A 50 m piece has 13 posts a side under its two rails; a box is 12 triangles.
     const racing::RoadSettings settings;
     const RoadKit kit = RoadKit::make(settings);
-    engine::Random random(3);
+    engine::Random random{3};
     engine::Entity& piece =
         racing::RoadPiece::build(engine, engine.createEntity("Road"), settings, kit, random, 0);
-    const engine::Entity* rails = piece.findChild("Guard Rails");
-    ASSERT_NE(rails, nullptr);
-    const auto* renderer = rails->getComponent<engine::MeshRenderer>();
+};
+
+TEST_F(RoadDetailTest, FarRailsStandOnEveryOtherPostThenOnNoneWithTheRailsKept) {
+    // A 50 m piece has 13 posts a side under its two rails; a box is 12 triangles.
+    const engine::MeshRenderer* renderer = rendererOf("Guard Rails");
     ASSERT_NE(renderer, nullptr);
     struct Case {
         float distance;
         std::size_t triangles;
     };
     for (const Case c :
-         {Case{0.0f, 12 * (2 + 26)}, Case{79.0f, 12 * (2 + 26)}, Case{80.0f, 12 * (2 + 14)},
-          Case{149.0f, 12 * (2 + 14)}, Case{150.0f, 12 * 2}, Case{400.0f, 12 * 2}}) {
+         {Case{0.0f, 12 * (2 + 26)}, Case{99.0f, 12 * (2 + 26)}, Case{100.0f, 12 * (2 + 14)},
+          Case{179.0f, 12 * (2 + 14)}, Case{180.0f, 12 * 2}, Case{400.0f, 12 * 2}}) {
         const auto& mesh = renderer->meshAt(c.distance);
         ASSERT_NE(mesh, nullptr) << c.distance << " m";
         EXPECT_EQ(mesh->triangleCount(), c.triangles) << c.distance << " m";
