@@ -18,6 +18,7 @@ constexpr int kCanvasOrder = 100;
 constexpr engine::Color kShade{0.02f, 0.02f, 0.05f, 0.92f};
 constexpr engine::Color kHouseAdvert{0.16f, 0.45f, 0.85f, 1.0f};
 constexpr engine::Color kBarFill{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr engine::Color kBarTrack{1.0f, 1.0f, 1.0f, 0.2f};
 // A caption keeps this far from its banner's or button's edges, and shrinks down to the
 // smallest size rather than run edge to edge in a longer language or a larger text size.
 constexpr float kCaptionInset = 10.0f;
@@ -119,8 +120,12 @@ void AdView::build(engine::Engine& engine, AdService& service) {
 
     auto& loading = element(engine, "Loading", canvas, {0, 0}, {1, 1}, {0, 0});
     loading.addComponent<engine::Image>().setColor(kShade);
-    label(engine, "Text", loading, "Loading...", {0, 160}, 40);
+    // The title above and the bar below the medium rectangle shown in the middle meanwhile.
+    label(engine, "Text", loading, "Loading...", {0, 175}, 40);
     auto& bar = element(engine, "Bar", loading, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 20});
+    bar.getComponent<engine::RectTransform>()->setAnchoredPosition({0, -160});
+    // A dim track, so the bar reads as a share of the way.
+    bar.addComponent<engine::Image>().setColor(kBarTrack);
     auto& fill = element(engine, "Fill", bar, {0, 0}, {1, 1}, {0, 0});
     auto& fillImage = fill.addComponent<engine::Image>();
     fillImage.setColor(kBarFill);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/RectTransform.hpp"
 #include "platform/ads/AdService.hpp"
 #include "support/EngineFixture.hpp"
 
@@ -114,6 +115,30 @@ TEST_F(AdServiceTest, HidingTheOverlayEarlyHidesItsRectangleAndSkipsTheInterstit
     EXPECT_FALSE(ads.rectangle().has_value());
     seconds(6.0);
     EXPECT_EQ(ads.fullScreen(), FullScreenKind::None);
+}
+
+TEST_F(AdServiceTest, TheLoadingOverlaysRectangleLeavesItsBarAndTitleInView) {
+    // The rectangle shows in the middle of the overlay; the bar that fills as it loads and the
+    // title above it must not lie under it, or the player waits without seeing how long.
+    auto& ads = service();
+    ads.showLoadingOverlay(false);
+    frames(1);
+    auto rectOf = [this](const char* path) {
+        const engine::Entity* entity = engine.findByPath(path, false);
+        EXPECT_NE(entity, nullptr) << path;
+        return entity ? entity->getComponent<engine::RectTransform>()->screenRect()
+                      : engine::UiRect{};
+    };
+    const engine::UiRect advert = rectOf("AdCanvas/Rectangle");
+    EXPECT_GT(advert.size.x, 0.0f);
+    for (const char* path : {"AdCanvas/Loading/Bar", "AdCanvas/Loading/Text"}) {
+        const engine::UiRect shown = rectOf(path);
+        const bool apart = shown.max().y <= advert.min.y || advert.max().y <= shown.min.y ||
+                           shown.max().x <= advert.min.x || advert.max().x <= shown.min.x;
+        EXPECT_TRUE(apart) << path << " at y " << shown.min.y << ".." << shown.max().y
+                           << " under the rectangle at y " << advert.min.y << ".."
+                           << advert.max().y;
+    }
 }
 
 }  // namespace
