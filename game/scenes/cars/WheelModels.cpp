@@ -165,6 +165,11 @@ int segmentsOf(WheelModels::Detail detail) {
     return detail == WheelModels::Detail::Menu ? 24 : 12;
 }
 
+// From `WheelModels::kFarDistance` a wheel is a dozen pixels across: its rings are drawn with half
+// the sides, within a pixel of the race model's, and an even count keeps the tyre's top and
+// bottom where they were. The spokes stay, since their gaps still show.
+constexpr int kFarSegments = 6;
+
 /// A bar from radius `from` to `to` at `angle` (radians about x) on the face at `x`, leaning by
 /// `lean` radians.
 void addSpoke(racing::MeshBatch& rim, float x, float angle, float lean, float from, float to,
@@ -207,8 +212,7 @@ void addFace(racing::MeshBatch& rim, const RimDesign& design, float x, int segme
             atFace);
 }
 
-std::shared_ptr<const engine::Mesh> makeMesh(const RimDesign& design, WheelModels::Detail detail) {
-    const int segments = segmentsOf(detail);
+std::shared_ptr<const engine::Mesh> makeMesh(const RimDesign& design, int segments) {
     racing::MeshBatch wheel(kSubmeshCount);
     wheel.add(kRubber, *CarShapes::ring(WheelModels::kTyreRadius, kBarrelRadius,
                                         WheelModels::kTyreWidth, segments));
@@ -233,7 +237,8 @@ std::shared_ptr<const engine::Material> makeMaterial(std::string name, engine::C
 
 /// The meshes and materials of one design, made on first use and shared by every wheel.
 struct DesignParts {
-    std::array<std::shared_ptr<const engine::Mesh>, 2> meshes;
+    /// The garage's, the race's and the race's from afar.
+    std::array<std::shared_ptr<const engine::Mesh>, 3> meshes;
     std::vector<std::shared_ptr<const engine::Material>> materials;
 };
 
@@ -243,8 +248,9 @@ const DesignParts& partsOf(int design) {
         std::array<DesignParts, WheelModels::kDesignCount> made;
         for (std::size_t i = 0; i < made.size(); ++i) {
             const RimDesign& d = designs()[i];
-            made[i].meshes = {makeMesh(d, WheelModels::Detail::Menu),
-                              makeMesh(d, WheelModels::Detail::Race)};
+            made[i].meshes = {makeMesh(d, segmentsOf(WheelModels::Detail::Menu)),
+                              makeMesh(d, segmentsOf(WheelModels::Detail::Race)),
+                              makeMesh(d, kFarSegments)};
             made[i].materials = {rubber, makeMaterial(std::string(d.name) + " Metal", d.metal),
                                  makeMaterial(std::string(d.name) + " Accent", d.accent)};
         }
@@ -263,6 +269,9 @@ engine::Entity& WheelModels::build(engine::Engine& engine, std::string name, int
     auto& renderer = wheel.addComponent<engine::MeshRenderer>();
     renderer.setMesh(parts.meshes[detail == Detail::Menu ? 0 : 1]);
     renderer.setSharedMaterials(parts.materials);
+    if (detail == Detail::Race) {
+        renderer.addDistantMesh(kFarDistance, parts.meshes[2]);
+    }
     return wheel;
 }
 

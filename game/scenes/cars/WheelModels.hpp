@@ -19,8 +19,10 @@ public:
     static constexpr float kTyreRadius = 0.34f;
     static constexpr float kTyreWidth = 0.22f;
 
-    /// The garage shows the full model; races show one with half the facets.
+    /// The garage shows the full model; races show one with half the facets, and from
+    /// `kFarDistance` of the camera one with a quarter.
     enum class Detail { Menu, Race };
+    static constexpr float kFarDistance = 30.0f;
 
     /// A new root entity named `name` at the origin showing rim design `design` (taken modulo
     /// the design count, so a longer wheel catalogue repeats the designs).

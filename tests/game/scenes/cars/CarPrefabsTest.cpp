@@ -391,6 +391,28 @@ TEST_F(CarPrefabsTest, ARimFittedForTheRoadHasTheRaceDetailAndOneInTheGarageTheM
     }
 }
 
+TEST_F(CarPrefabsTest, ARaceRimIsDrawnWithHalfTheSidesFromAfarAndAGarageRimIsNot) {
+    using game::WheelModels;
+    auto rendererOf = [&](WheelModels::Detail detail) {
+        return WheelModels::build(engine, "probe", 0, detail).getComponent<engine::MeshRenderer>();
+    };
+    const engine::MeshRenderer* race = rendererOf(WheelModels::Detail::Race);
+    const auto& near = race->meshAt(29.0f);
+    const auto& far = race->meshAt(30.0f);
+    ASSERT_TRUE(near && far);
+    // Five spokes of 12 triangles on each face; the tyre, barrel and lips are rings of 8 a side
+    // (12 sides near, 6 far), the hub a cylinder of 4 a side (6, then 3) and the cap of 32.
+    EXPECT_EQ(near->triangleCount(), 2u * 8u * 12u + 2u * (5u * 12u + 8u * 12u) + 4u * 6u + 32u);
+    EXPECT_EQ(far->triangleCount(), 2u * 8u * 6u + 2u * (5u * 12u + 8u * 6u) + 4u * 3u + 32u);
+    EXPECT_EQ(far->submeshes().size(), near->submeshes().size());
+    EXPECT_FLOAT_EQ(far->bounds().min().y, -WheelModels::kTyreRadius);
+    EXPECT_FLOAT_EQ(far->bounds().max().y, WheelModels::kTyreRadius);
+    EXPECT_FLOAT_EQ(far->bounds().size().x, near->bounds().size().x);
+
+    const engine::MeshRenderer* garage = rendererOf(WheelModels::Detail::Menu);
+    EXPECT_EQ(garage->meshAt(1000.0f), garage->mesh()) << "the garage is seen up close";
+}
+
 TEST_F(CarPrefabsTest, RimDesignsRepeatPastTheLastOne) {
     using game::WheelModels;
     auto meshOf = [&](int design) {
