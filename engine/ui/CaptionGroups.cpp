@@ -10,6 +10,7 @@
 #include "engine/core/Entity.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace engine {
@@ -26,6 +27,21 @@ std::size_t rootOf(std::vector<std::size_t>& parents, std::size_t i) {
         i = parents[i];
     }
     return i;
+}
+
+/// The entity a face stands for in its row: the face itself, or the bare holder it fills (one
+/// that only shows and hides it), whose siblings are the face's row.
+const Entity& standingOf(const Entity& face, const UiRect& rect) {
+    const Entity* at = &face;
+    while (const Entity* holder = at->parent()) {
+        const auto* holderRect = holder->getComponent<RectTransform>();
+        const bool bare = !holder->getComponent<Image>() && !holder->getComponent<Button>();
+        if (!bare || !holderRect || !holder->parent() || !(holderRect->screenRect() == rect)) {
+            break;
+        }
+        at = holder;
+    }
+    return *at;
 }
 
 }  // namespace
@@ -66,9 +82,8 @@ std::vector<int> CaptionGroups::of(const std::vector<UiSystem::DrawItem>& items)
         const auto face = faces.find(parent);
         if (face != faces.end() && parent->parent()) {
             const glm::vec2 size = face->second->size;
-            join({parent->parent(), std::lround(size.x), std::lround(size.y), label.name(), font,
-                  fit},
-                 i);
+            const Entity* row = standingOf(*parent, *face->second).parent();
+            join({row, std::lround(size.x), std::lround(size.y), label.name(), font, fit}, i);
         }
     }
     std::vector<int> groups(items.size(), kNone);

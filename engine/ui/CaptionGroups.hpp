@@ -7,7 +7,8 @@
 namespace engine {
 
 /// Texts that belong together: the labels of a row or list of equal buttons, cards or rows
-/// (faces of one size under one parent, each with a label of the same name and font settings),
+/// (faces of one size under one parent, or filling bare holders under it, each with a label of
+/// the same name and font settings),
 /// and labels of one size and font settings side by side under one parent (a column of
 /// captions). A row whose captions each grew or shrank to their own box would read at mixed
 /// sizes, so they are drawn at the size of the one that fits least. Groups that share a text are

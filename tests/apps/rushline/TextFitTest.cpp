@@ -537,6 +537,7 @@ TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
         {1, "Canvas/MainMenu", {"Options", "Credits", "RateUs", "RateApp", "MoreGames", "Quit"}},
         {1, "Canvas/ModsSelection/Sections", {}},
         {1, "Canvas/Garage/Box", {"Cars", "Mods"}},
+        {1, "Canvas/CarSelection", {"Buy", "Select", "ModCarPanel/Mods"}},
         {1,
          "Canvas/Options/Settings",
          {"AudioTab", "ControlsTab", "KeysTab", "GraphicsTab", "GameTab"}},

@@ -124,4 +124,19 @@ TEST_F(CaptionGroupsTest, LabelsOfOneSizeSideBySideGoTogetherAndJoinTheirRowsAcr
     EXPECT_NE(column, found.at("Row/Race/Text"));
 }
 
+TEST_F(CaptionGroupsTest, AButtonInAHolderOfItsOwnSizeJoinsTheHoldersSiblings) {
+    // Shown and hidden through a bare holder that it fills, a button still stands in its row.
+    engine::Entity* row = engine.find("Canvas/Row");
+    ASSERT_NE(row, nullptr);
+    auto& holder = element("Holder", *row, {400, 0}, {180, 70});
+    caption(button("Mods", holder, {0, 0}, {180, 70}).entity(), "Text", 34);
+    auto& shifted = element("Shifted", *row, {600, 0}, {180, 70});
+    caption(button("Off", shifted, {10, 0}, {180, 70}).entity(), "Text", 34);
+    const std::map<std::string, int> found = groups();
+    EXPECT_NE(found.at("Row/Race/Text"), CaptionGroups::kNone);
+    EXPECT_EQ(found.at("Row/Holder/Mods/Text"), found.at("Row/Race/Text"));
+    EXPECT_EQ(found.at("Row/Shifted/Off/Text"), CaptionGroups::kNone)
+        << "a holder the button does not fill is a place of its own";
+}
+
 }  // namespace
