@@ -6,6 +6,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/boot/SceneIndices.hpp"
 #include "game/garage/FreeRideChoice.hpp"
@@ -36,11 +37,15 @@ engine::Text& chooser(engine::Engine& engine, engine::Entity& card, FreeRideChoi
             engine, direction < 0 ? "Less" : "More", row,
             {{direction < 0 ? 0.0f : 1.0f, 0.0f},
              {direction < 0 ? 0.0f : 1.0f, 0.0f},
-             {28, 32},
-             {direction < 0 ? 20.0f : -20.0f, 16}},
+             {32, 34},
+             {direction < 0 ? 20.0f : -20.0f, 17}},
             direction < 0 ? "<" : ">",
             ui::whileAlive(choice, [step, direction](FreeRideChoice& c) { (c.*step)(direction); }));
-        arrow.entity().findChild("Text")->getComponent<engine::Text>()->setFontSize(20);
+        engine::Entity& sign = *arrow.entity().findChild("Text");
+        sign.getComponent<engine::Text>()->setFontSize(20);
+        // A single sign on a narrow arrow: the side insets would squeeze it small.
+        sign.getComponent<engine::RectTransform>()->setSizeDelta(
+            {0.0f, -2.0f * ui::kCaptionHeadroom});
     }
     // Between the arrows and clear of them, up to the caption: a long road name breaks in two
     // lines before it shrinks.
