@@ -77,13 +77,15 @@ std::vector<int> CaptionGroups::of(const std::vector<UiSystem::DrawItem>& items)
         // figures in a row).
         const glm::vec2 own = items[i].screenRect.size;
         join({parent, std::lround(own.x), std::lround(own.y), "", font, fit}, i);
-        // The same label on each of a row of equal faces (the captions of equal buttons, the
-        // names of a list's rows).
+        // The same label on each of a row of equal faces or bare rows (the captions of equal
+        // buttons, the names of a list's rows).
         const auto face = faces.find(parent);
-        if (face != faces.end() && parent->parent()) {
-            const glm::vec2 size = face->second->size;
-            const Entity* row = standingOf(*parent, *face->second).parent();
-            join({row, std::lround(size.x), std::lround(size.y), label.name(), font, fit}, i);
+        const auto* parentRect = parent->getComponent<RectTransform>();
+        if (parent->parent() && (face != faces.end() || parentRect)) {
+            const UiRect rect = face != faces.end() ? *face->second : parentRect->screenRect();
+            const Entity* row = standingOf(*parent, rect).parent();
+            join({row, std::lround(rect.size.x), std::lround(rect.size.y), label.name(), font, fit},
+                 i);
         }
     }
     std::vector<int> groups(items.size(), kNone);

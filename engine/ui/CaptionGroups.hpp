@@ -7,12 +7,11 @@
 namespace engine {
 
 /// Texts that belong together: the labels of a row or list of equal buttons, cards or rows
-/// (faces of one size under one parent, or filling bare holders under it, each with a label of
-/// the same name and font settings),
-/// and labels of one size and font settings side by side under one parent (a column of
-/// captions). A row whose captions each grew or shrank to their own box would read at mixed
-/// sizes, so they are drawn at the size of the one that fits least. Groups that share a text are
-/// one group: a table's figures across its rows.
+/// (faces or bare rows of one size under one parent, or filling bare holders under it, each
+/// with a label of the same name and font settings), and labels of one size and font settings
+/// side by side under one parent (a column of captions). A row whose captions each grew or
+/// shrank to their own box would read at mixed sizes, so they are drawn at the size of the one
+/// that fits least. Groups that share a text are one group: a table's figures across its rows.
 class CaptionGroups {
 public:
     /// For each item of `items`, the index of its group, or `kNone` for a text that stands on its

@@ -529,6 +529,15 @@ struct ButtonRow {
     std::string label = "Text";
 };
 
+/// "Library0" to "Library12": the credits' rows.
+std::vector<std::string> creditsRows() {
+    std::vector<std::string> names;
+    for (int row = 0; row < 13; ++row) {
+        names.push_back("Library" + std::to_string(row));
+    }
+    return names;
+}
+
 TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
     // Each caption fitted to its own button alone, a row read at mixed sizes at 150 %: in German
     // RAD and DUELL drawn far larger than KARRIERE beside them, OPTIONEN larger than MITWIRKENDE.
@@ -547,6 +556,8 @@ TEST(TextFitTest, EqualButtonsInARowOrListReadAtOneSize) {
         {2, "Vehicle Controls", {"Brake", "Gas"}},
         {2, "Canvas/GameOver/Content", {"Get500Coins", "DoubleWinnings", "MainMenu", "Restart"}},
         {1, "Canvas/ModsSelection/Stats", {"SPEED", "HANDLING", "BRAKES"}, ""},
+        {1, "Canvas/Credits/Box", creditsRows(), "Name"},
+        {1, "Canvas/Credits/Box", creditsRows(), "Licence"},
         {2,
          "Canvas/GameOver/Content/Rows",
          {"Score", "Distance", "NearMiss", "Overspeed", "OppositeDirection", "MissionBonus",

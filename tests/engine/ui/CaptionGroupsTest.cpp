@@ -139,4 +139,25 @@ TEST_F(CaptionGroupsTest, AButtonInAHolderOfItsOwnSizeJoinsTheHoldersSiblings) {
         << "a holder the button does not fill is a place of its own";
 }
 
+TEST_F(CaptionGroupsTest, TheSameLabelOnEqualBareRowsGoesTogether) {
+    // A list of rows with no face of their own, a name in each: the credits' libraries.
+    auto& list = element("List", canvasEntity, {0, 300}, {740, 200});
+    for (const char* name : {"Library0", "Library1", "Library2"}) {
+        auto& line = element(name, list, {0, 0}, {370, 24});
+        element("Name", line, {0, 0}, {160, 24}).addComponent<engine::Text>("A").setFontSize(16);
+        element("Licence", line, {200, 0}, {170, 24})
+            .addComponent<engine::Text>("B")
+            .setFontSize(14);
+    }
+    const std::map<std::string, int> found = groups();
+    const int names = found.at("List/Library0/Name");
+    EXPECT_NE(names, CaptionGroups::kNone);
+    EXPECT_EQ(found.at("List/Library1/Name"), names);
+    EXPECT_EQ(found.at("List/Library2/Name"), names);
+    const int licences = found.at("List/Library0/Licence");
+    EXPECT_NE(licences, CaptionGroups::kNone);
+    EXPECT_NE(licences, names);
+    EXPECT_EQ(found.at("List/Library2/Licence"), licences);
+}
+
 }  // namespace
